@@ -1,6 +1,7 @@
 #pragma once
 // How a WHOIS answer becomes a status: the pure rules of one check.
 #include "app/DomainList.h"
+#include <QByteArray>
 #include <QString>
 
 namespace classify {
@@ -9,6 +10,8 @@ namespace classify {
 QString trimControls(const QString &s);
 // Lower-cases the letters A to Z only.
 QString lowerAscii(const QString &s);
+// Answer bytes as the WHOIS exchange decodes them: below 0x80 as ASCII, any other as U+FFFD.
+QString decodeAnswerBytes(const QByteArray &bytes);
 
 // ExpiryDateBul: the text after the first occurrence of aranan in satir, trimmed;
 // cut to its first 10 characters when its first "t" stands at position 11.
