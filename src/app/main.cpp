@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "platform/AppIdentity.h"
+#include "platform/DialogPrompts.h"
 
 #include <QApplication>
 
@@ -9,7 +10,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(appidentity::productName());
     QApplication::setOrganizationName(appidentity::companyName());
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
-    TAppForm w;
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+    DialogPrompts prompts;
+    TAppForm w(AppEnvironment::fromApplication(), prompts);
+    prompts.setParent(&w);
     w.show();
     return app.exec();
 }
