@@ -14,6 +14,19 @@ void ServerRegistry::setFolders(const QString &programDir, const QString &dataDi
 }
 
 namespace {
+// Matching lower-cases the letters A to Z only: a TLD in other letters matches only
+// a name written with the same letters.
+QString lowerAsciiLetters(const QString &s)
+{
+    QString out = s;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            out[i] = QChar(char16_t(c + 32));
+    }
+    return out;
+}
+
 bool sameFolder(const QString &a, const QString &b)
 {
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
@@ -86,10 +99,10 @@ qsizetype ServerRegistry::match(const QString &name, bool first) const
         m_suffixes.clear();
         m_suffixes.reserve(m_entries.size());
         for (const auto &e : m_entries)
-            m_suffixes.push_back(u'.' + e.tld.toLower());
+            m_suffixes.push_back(u'.' + lowerAsciiLetters(e.tld));
         m_suffixesValid = true;
     }
-    const QString lower = name.toLower();
+    const QString lower = lowerAsciiLetters(name);
     const qsizetype n = size();
     for (qsizetype k = 0; k < n; ++k) {
         const qsizetype i = first ? k : n - 1 - k;
