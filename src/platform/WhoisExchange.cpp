@@ -90,6 +90,10 @@ public:
 void WhoisExchange::Private::start()
 {
     viaProxy = proxy.enabled && proxy.kind != ProxySettings::Kind::None;
+    if (viaProxy && proxy.host.trimmed().isEmpty()) {
+        finish(QStringLiteral("No SOCKS proxy host is set"));
+        return;
+    }
     connectTimer.start(connectTimeout);
     if (viaProxy && proxy.kind == ProxySettings::Kind::Socks4 && !isIPv4Literal(host)) {
         // SOCKS 4 carries only an IPv4 address: resolve the server's name here.
@@ -228,9 +232,9 @@ void WhoisExchange::Private::socketError(QAbstractSocket::SocketError error)
         return;
     switch (phase) {
     case Phase::Connecting: {
-        const QString name = viaProxy ? proxy.host : host;
         if (error == QAbstractSocket::HostNotFoundError) {
-            finish(QStringLiteral("Host not found: %1").arg(name));
+            finish(viaProxy ? QStringLiteral("Host not found: %1 (the SOCKS proxy)").arg(proxy.host)
+                            : QStringLiteral("Host not found: %1").arg(host));
         } else if (viaProxy) {
             finish(QStringLiteral("Could not connect to SOCKS proxy %1: %2").arg(proxyName(), socket->errorString()));
         } else {

@@ -28,6 +28,9 @@ public:
     void setMaxAnswerBytes(qint64 bytes);      // 4 MiB by default; reading ends there
 
     // Starts one exchange. A running one is dropped first (its finished() never comes).
+    // finished() always comes later from the event loop, never from inside start().
+    // There is no overall limit: a server that never closes keeps the exchange running
+    // until abort() or the next start().
     void start(const QString &host, quint16 port, const QString &query, const ProxySettings &proxy);
     // Drops the running exchange without emitting finished().
     void abort();
@@ -41,6 +44,8 @@ public:
 Q_SIGNALS:
     // error is empty when the exchange went through; on a connect, proxy or write
     // failure the answer is empty and error says what happened, naming host or proxy.
+    // A read error, or an answer reaching the size cap, ends the reading: what arrived
+    // is the answer and error stays empty. The password never appears in error.
     void finished(const QString &answer, const QString &error);
 
 private:

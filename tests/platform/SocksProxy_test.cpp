@@ -220,6 +220,11 @@ TEST(SocksProxy, ProxyOrServerNotReached)
     EXPECT_EQ(exchange(QStringLiteral("whois.example.com"), 43, socks(Kind::Socks5, QStringLiteral("127.0.0.1"), closed)).error,
               QStringLiteral("Could not connect to SOCKS proxy 127.0.0.1:%1: Connection refused").arg(closed));
 
+    EXPECT_EQ(exchange(QStringLiteral("whois.example.com"), 43, socks(Kind::Socks5, QStringLiteral("nonexistent.invalid"), 1080)).error,
+              QStringLiteral("Host not found: nonexistent.invalid (the SOCKS proxy)"));
+    EXPECT_EQ(exchange(QStringLiteral("whois.example.com"), 43, socks(Kind::Socks4A, QStringLiteral(" "), 1080)).error,
+              QStringLiteral("No SOCKS proxy host is set"));
+
     // SOCKS 4 resolves the server's name here, before the proxy is asked.
     ScriptedSocksServer proxy({});
     EXPECT_EQ(exchange(QStringLiteral("nonexistent.invalid"), 43, socks(Kind::Socks4, proxy.host(), proxy.port())).error,
