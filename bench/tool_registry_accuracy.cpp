@@ -39,6 +39,9 @@ int main(int argc, char **argv)
                .arg(rep.port43.right)
                .arg(rep.port43.total)
                .arg(rep.port43.percent(), 0, 'f', 2);
+    out << QStringLiteral("Registered answers with a recorded expiry whose date the check finds: %1 of %2\n")
+               .arg(rep.expiryFound)
+               .arg(rep.expiryTotal);
     out << QStringLiteral("Answers for TLDs without a WHOIS server (\"Unknown TLD\"): %1\n").arg(rep.withoutServer.total);
     return 0;
 }

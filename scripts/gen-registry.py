@@ -45,7 +45,6 @@ SERVER_STRINGS = {
     'whois.nic.cl': 'no existe',
     'whois.nic.cm': 'Status: Not Registered',
     'whois.registry.co': 'No Data Found',
-    'whois.nic.cologne': 'available domain:',
     'whois.nic.coop': BROAD,
     'whois.tld.ee': 'Domain not found',
     'whois.nic.gay': BROAD,
@@ -55,7 +54,6 @@ SERVER_STRINGS = {
     'whois.nic.icu': BROAD,                          # was a cut-out pattern
     'whois.nixiregistry.in': 'No Data Found',
     'whois.nic.it': 'AVAILABLE',
-    'whois.nic.koeln': 'available domain:',
     'whois.nic.kw': 'No Object Found',
     'whois.nic.tm': 'is available for purchase',
     'whois.nic.li': 'The domain name is not registered',
@@ -68,7 +66,6 @@ SERVER_STRINGS = {
     'whois.nic.name': 'No match for',
     'whois.nic.ren': 'The queried object does not exist',
     'whois.nic.sc': BROAD,
-    'whois.nic.scot': 'no matching objects found',
     'whois.nic.so': BROAD,
     'whois.identitydigital.services': BROAD,
     'whois.nic.wien': 'available domain:',          # same back-end as .cologne and .koeln
@@ -83,6 +80,11 @@ GENERIC_AVAILABLE = {'available', 'is available', 'is available for'}
 BACKEND_AVAILABLE = [
     ('uniregistry', 'is available for registration'),   # ">>> Domain x is available for registration"
     ('registry.net.za', 'available domain:'),             # "Available" / "Domain: x"
+]
+# Texts recorded for hosts of a back-end whose TLDs have since moved to another one
+# (the recorded answers of its TLDs show the new form).
+MOVED_BACKENDS = [
+    ('tango.knipp.de', 'available domain:'),             # "Available" / "Domain: x"
 ]
 # Keyed by suffix (lower case): (server or None to keep, availability or None to keep).
 TLD_CORRECTIONS = {
@@ -102,6 +104,12 @@ def entry_for(row):
         return tld, '', ''
     if not text or BROAD in text.lower():
         text = BROAD
+    # "% " only marks a comment line of some servers; the words are what counts.
+    if text.startswith('% '):
+        text = text[2:]
+    for hint, better in MOVED_BACKENDS:
+        if hint in row['notes'].lower():
+            text = better
     if text.lower() in GENERIC_AVAILABLE:
         for hint, better in BACKEND_AVAILABLE:
             if hint in server.lower() or hint in row['notes'].lower():

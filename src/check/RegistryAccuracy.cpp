@@ -46,6 +46,7 @@ std::vector<RecordedAnswer> readIndex(const QString &answersDir, QString *error)
         RecordedAnswer a;
         a.tld = f[2].trimmed().toLower();
         a.available = f[4].trimmed() == QLatin1String("available");
+        a.expiresOn = f[5].trimmed();
         a.path = f[6].trimmed();
         a.name = nameFor(f[3].trimmed(), a.tld);
         out.push_back(a);
@@ -54,7 +55,7 @@ std::vector<RecordedAnswer> readIndex(const QString &answersDir, QString *error)
 }
 
 Status statusFor(const ServerRegistry &registry, const RecordedAnswer &answer, const QString &answersDir,
-                 qsizetype *entry)
+                 qsizetype *entry, QString *expiry)
 {
     const qsizetype i = registry.firstMatch(answer.name);
     if (entry)
@@ -66,6 +67,8 @@ Status statusFor(const ServerRegistry &registry, const RecordedAnswer &answer, c
     if (f.open(QIODevice::ReadOnly))
         bytes = f.readAll();
     const auto scanned = classify::scanAnswer(classify::decodeAnswerBytes(bytes), {});
+    if (expiry)
+        *expiry = scanned.expiry;
     return classify::classifyAnswer(registry.at(i).availability, scanned.joined, false).status;
 }
 
@@ -75,7 +78,14 @@ Report measure(const ServerRegistry &registry, const QString &answersDir)
     const auto answers = readIndex(answersDir, &rep.error);
     for (const auto &a : answers) {
         qsizetype i = -1;
-        const Status got = statusFor(registry, a, answersDir, &i);
+        QString expiry;
+        const Status got = statusFor(registry, a, answersDir, &i, &expiry);
+        if (!a.available && !a.expiresOn.isEmpty() && !(i >= 0 && registry.at(i).server.isEmpty())) {
+            ++rep.expiryTotal;
+            // The check keeps the date as the answer writes it, lower-cased.
+            if (expiry.startsWith(classify::lowerAscii(a.expiresOn.left(10))))
+                ++rep.expiryFound;
+        }
         const bool noServer = i >= 0 && registry.at(i).server.isEmpty();
         Figures &fig = noServer ? rep.withoutServer : rep.port43;
         ++fig.total;

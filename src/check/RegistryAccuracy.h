@@ -17,6 +17,7 @@ struct RecordedAnswer {
     QString path;         // relative to the answers folder
     QString tld;          // the suffix the answer was recorded for (co.uk, com)
     QString name;         // the name asked for (derived from the file name when it shows it)
+    QString expiresOn;    // the recorded expiry (ISO 8601), empty when none
     bool available = false;
 };
 
@@ -39,6 +40,9 @@ struct Report {
     Figures port43;
     // Answers whose matched entry has no server: the check says "Unknown TLD" there.
     Figures withoutServer;
+    // Registered answers with a recorded expiry, and how many of them yield that date.
+    int expiryTotal = 0;
+    int expiryFound = 0;
     QString error;   // the index could not be read
 };
 
@@ -48,7 +52,7 @@ std::vector<RecordedAnswer> readIndex(const QString &answersDir, QString *error)
 
 // The status the check would give this recorded answer with this registry.
 Status statusFor(const ServerRegistry &registry, const RecordedAnswer &answer, const QString &answersDir,
-                 qsizetype *entry = nullptr);
+                 qsizetype *entry = nullptr, QString *expiry = nullptr);
 
 Report measure(const ServerRegistry &registry, const QString &answersDir);
 
