@@ -32,6 +32,7 @@ BROAD = 'not found'
 # the collected text is stale, belongs to an older host, is a cut-out pattern, or
 # also occurs in answers for registered names.
 SERVER_STRINGS = {
+    'whois.nic.ac.uk': 'No such domain',
     'whois.nic.africa': 'available domain:',       # "Available" / "Domain: x"
     'whois.nic.ai': 'No Object Found',
     'whois.nic.ar': 'no se encuentra registrado',
@@ -104,9 +105,14 @@ def entry_for(row):
         return tld, '', ''
     if not text or BROAD in text.lower():
         text = BROAD
-    # "% " only marks a comment line of some servers; the words are what counts.
+    # "% " only marks a comment line of some servers, a final quote or full stop
+    # stood before or after the name; the words are what counts.
     if text.startswith('% '):
         text = text[2:]
+    if not text.startswith('!'):
+        text = text.rstrip('"').rstrip()
+        if text.endswith('.') and not text.endswith('..'):
+            text = text[:-1]
     for hint, better in MOVED_BACKENDS:
         if hint in row['notes'].lower():
             text = better
