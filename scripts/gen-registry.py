@@ -26,7 +26,8 @@ NO_PORT43 = {'none', 'web-only'}
 #
 # The broadest safe text of the big shared back-ends ("NOT FOUND", "DOMAIN NOT
 # FOUND", "Domain not found.", "Not found: x"): registries move between them, so
-# every text that holds it is widened to it.
+# every text that holds it is widened to it, and a row with no known text takes it
+# (an empty text could never mark a name free).
 BROAD = 'not found'
 # Keyed by server host: the text this server's answer holds for a free name, where
 # the collected text is stale, belongs to an older host, is a cut-out pattern, or
@@ -56,7 +57,6 @@ SERVER_STRINGS = {
     'whois.nixiregistry.in': 'No Data Found',
     'whois.nic.it': 'AVAILABLE',
     'whois.nic.kw': 'No Object Found',
-    'whois.nic.tm': 'is available for purchase',
     'whois.nic.li': 'The domain name is not registered',
     'whois.nic.london': BROAD,
     'whois.nic.love': 'is available for registration',
@@ -68,6 +68,7 @@ SERVER_STRINGS = {
     'whois.nic.ren': 'The queried object does not exist',
     'whois.nic.sc': BROAD,
     'whois.nic.so': BROAD,
+    'whois.nic.tm': 'is available for purchase',
     'whois.identitydigital.services': BROAD,
     'whois.nic.wien': 'available domain:',          # same back-end as .cologne and .koeln
     'whois.website.ws': 'The queried object does not exist',
@@ -87,9 +88,6 @@ BACKEND_AVAILABLE = [
 MOVED_BACKENDS = [
     ('tango.knipp.de', 'available domain:'),             # "Available" / "Domain: x"
 ]
-# Keyed by suffix (lower case): (server or None to keep, availability or None to keep).
-TLD_CORRECTIONS = {
-}
 
 
 def read_facts(path):
@@ -122,12 +120,6 @@ def entry_for(row):
                 text = better
                 break
     text = SERVER_STRINGS.get(server.lower(), text)
-    fix = TLD_CORRECTIONS.get(tld)
-    if fix is not None:
-        if fix[0] is not None:
-            server = fix[0]
-        if fix[1] is not None:
-            text = fix[1]
     # A line break inside a value would shift every later entry of the files.
     for ch in '\r\n':
         text = text.replace(ch, ' ')
