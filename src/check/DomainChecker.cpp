@@ -37,6 +37,7 @@ void DomainChecker::stopDots()
 void DomainChecker::finishLater(const QString &error)
 {
     m_lastError = error;
+    m_busy = true;
     const quint64 gen = m_generation;
     // Through the event loop: a run that starts the next check from finished() must
     // not recurse once per entry.

@@ -56,7 +56,8 @@ Q_SIGNALS:
     void finished();
 
 protected:
-    // Ends the check: finished() is emitted from the event loop.
+    // Ends the check (error: what kept it from running); finished() is emitted from
+    // the event loop.
     void finishLater(const QString &error = {});
 
 private:
