@@ -89,7 +89,7 @@ TEST(SocksProxy, ThroughDante)
     // The destination refuses: the proxy's reply is reported in words.
     const quint16 closed = closedPort();
     const Outcome r5 = exchange(QStringLiteral("127.0.0.1"), closed, socks(Kind::Socks5, dante->host(), dante->port()));
-    EXPECT_TRUE(r5.error.startsWith(label("5", dante->port()) + QStringLiteral(": "))) << r5.error.toStdString();
+    EXPECT_EQ(r5.error, label("5", dante->port()) + QStringLiteral(": connection refused by destination host"));
     const Outcome r4 = exchange(QStringLiteral("127.0.0.1"), closed, socks(Kind::Socks4, dante->host(), dante->port()));
     EXPECT_EQ(r4.error, label("4", dante->port()) + QStringLiteral(" refused the request (code 91)"));
     EXPECT_EQ(r4.answer, QString());
