@@ -3,13 +3,13 @@
 // address, one GET request (asynchronous, with a time-out and a size cap), the
 // decoding of the body and the marker rule that finds the server on the page.
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
-#include <QNetworkReply>
 class QTimer;
 
 namespace rootzone {
