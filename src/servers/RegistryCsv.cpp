@@ -41,6 +41,22 @@ std::vector<RegistryEntry> parseLines(const QStringList &lines, QChar sep)
     return out;
 }
 
+namespace {
+// A NUL, or control characters beyond the odd one, mean the file holds no text.
+bool looksBinary(const QString &text)
+{
+    qsizetype controls = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return true;
+        if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
+            ++controls;
+    }
+    return controls > 0 && controls * 100 >= text.size();
+}
+} // namespace
+
 LoadResult readFile(const QString &path, QChar sep)
 {
     LoadResult r;
@@ -53,7 +69,7 @@ LoadResult readFile(const QString &path, QChar sep)
     }
     const QString name = QDir::toNativeSeparators(path);
     const QString &all = text.lines.first();
-    if (all.contains(QChar(u'\0'))) {
+    if (looksBinary(all)) {
         r.error = QStringLiteral("\"%1\" is not a text file.").arg(name);
         return r;
     }

@@ -94,15 +94,18 @@ TEST(RegistryCsv, FileOfTheOtherSeparatorIsRefusedWithAMessage)
 TEST(RegistryCsv, BadFilesGiveAMessageNamingTheFile)
 {
     QTemporaryDir dir;
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
+    QByteArray binary, binaryWithoutNul;
+    for (int i = 0; i < 4096; ++i) {
         binary += char(i * 7 % 256);
+        binaryWithoutNul += char(i * 7 % 255 + 1);
+    }
     const struct {
         const char *name;
         QByteArray bytes;
     } cases[] = {
         {"empty.csv", {}},
         {"binary.csv", binary},
+        {"binary-no-nul.csv", binaryWithoutNul},
         {"separators.csv", ",,\r\n,\r\n,,,,\r\n"},
         {"blank-lines.csv", "\r\n\r\n\n\r"},
     };
