@@ -112,6 +112,7 @@ TForm7::TForm7(ServerRegistry &registry, Prompts &prompts, QWidget *parent)
     LV->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     LV->verticalHeader()->setDefaultSectionSize(LV->fontMetrics().height() + 4);
     LV->horizontalHeader()->setHighlightSections(false);
+    LV->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LV->setColumnWidth(0, 100);
     LV->setColumnWidth(1, 200);
     LV->setColumnWidth(2, 200);
