@@ -27,8 +27,12 @@ std::optional<Status> statusFromText(const QString &text)
 
 qint32 nameLength(const QString &name)
 {
-    const qsizetype dot = name.indexOf(u'.');
-    return dot < 0 ? 0 : static_cast<qint32>(dot);
+    const QChar *d = name.constData();
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] == u'.')
+            return static_cast<qint32>(i);
+    return 0;
 }
 
 void DomainList::DomainEkle(const QString &domainname)

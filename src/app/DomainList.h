@@ -73,14 +73,23 @@ public:
     // The row of the entry with this serial: hintRow first, then a search; -1 when gone.
     qsizetype rowOfSerial(quint32 serial, qsizetype hintRow = -1) const;
 
-    // Called whenever the counters change (after DomainEkle, a recount, a status
-    // change). The main window coalesces these into one status-bar refresh.
+    // Called when the counters change (after DomainEkle, a recount, a status change)
+    // and no earlier call is still unanswered: a million appends cost one call. The
+    // listener calls countersShown() once it has shown the counts.
     void setCountersChanged(std::function<void()> f) { m_countersChanged = std::move(f); }
-    void notifyCountersChanged() const { if (m_countersChanged) m_countersChanged(); }
+    void notifyCountersChanged()
+    {
+        if (!m_notifyPending && m_countersChanged) {
+            m_notifyPending = true;
+            m_countersChanged();
+        }
+    }
+    void countersShown() { m_notifyPending = false; }
 
 private:
     std::vector<TMyRecord> m_items;
     StatusCounters m_counters;
     quint32 m_nextSerial = 1;
     std::function<void()> m_countersChanged;
+    bool m_notifyPending = false;
 };

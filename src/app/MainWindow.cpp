@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 #include "app/DelayDialog.h"
+#include "app/FindDialog.h"
+#include "check/CheckRun.h"
+#include "check/DomainChecker.h"
 #include "app/DomainListModel.h"
 #include "app/NameRules.h"
 #include "app/Preferences.h"
@@ -99,8 +102,6 @@ TAppForm::TAppForm(AppEnvironment env, Prompts &prompts, QWidget *parent)
     m_model->setStatusIcons(statusIcon(0), statusIcon(1), statusIcon(2));
     // Counters change with every append; the status bar follows once per event-loop turn.
     m_domains.setCountersChanged([this] {
-        if (m_countersPending)
-            return;
         m_countersPending = true;
         QTimer::singleShot(0, this, [this] {
             if (m_countersPending)
@@ -160,11 +161,16 @@ TAppForm::TAppForm(AppEnvironment env, Prompts &prompts, QWidget *parent)
     // The server registry comes last, as the server list window is created after this one.
     m_registry = new ServerRegistry(this);
     loadRegistry();
+    wireCommands();
 }
 
 TAppForm::~TAppForm()
 {
     m_domains.setCountersChanged({});
+    if (m_run)
+        m_run->abort();
+    if (m_checker)
+        m_checker->abort();
 }
 
 void TAppForm::loadRegistry()
@@ -353,7 +359,6 @@ void TAppForm::buildToolbar()
         return b;
     };
     m_checkAllButton = button("ToolButton1", QStringLiteral("Check All"), QStyle::SP_MediaPlay);
-    m_checkAllButton->setEnabled(false);
     QToolButton *edit = button("ToolButton2", QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
     edit->setPopupMode(QToolButton::InstantPopup);
     edit->setMenu(m_contextMenu);
@@ -482,6 +487,7 @@ void TAppForm::ListViewToplamDegisti(qint64 kacOldu)
 void TAppForm::ListViewDegisti()
 {
     m_countersPending = false;
+    m_domains.countersShown();
     const StatusCounters &c = m_domains.counters();
     ListViewToplamDegisti(c.total());
     const QString texts[3] = {QStringLiteral("Not Checked: ") + localefacts::formatCount(c.notChecked),
@@ -716,5 +722,11 @@ void TAppForm::closeEvent(QCloseEvent *e)
 
 bool TAppForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The Delete key deletes the selected rows, whatever modifiers are held.
+    if (watched == m_listView && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        DeleteSelected1Click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }

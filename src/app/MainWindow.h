@@ -3,6 +3,9 @@
 // counters, settings file, list separator, reference lists, server registry) and
 // binds the commands of its menus, toolbar and list to the core.
 #include "app/DomainList.h"
+#include "app/ListEditing.h"
+#include "app/ListFiles.h"
+#include "app/ListSort.h"
 #include "platform/WhoisExchange.h"
 #include "tools/ReferenceLists.h"
 
@@ -11,8 +14,12 @@
 #include <functional>
 #include <memory>
 
+class CheckRun;
+class DomainChecker;
 class DomainListModel;
 class IniFile;
+class TForm7;
+class TFindDialog;
 class Prompts;
 class ServerRegistry;
 class QAction;
@@ -92,6 +99,35 @@ public:
     void OnlineHelp1Click();
     void About1Click();
 
+    // List files, clipboard, dropped files.
+    void LoadListFromFile1Click();
+    bool LoadfromFile(const QString &path, bool showErrors);
+    void SaveListToFile(listfiles::SaveFilter filter);
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void loadDroppedFiles(const QStringList &paths);
+    // List editing.
+    void DeleteSelected1Click();
+    void DeleteAll1Click();
+    void DeleteRedundantEntries1Click();
+    void SelectAll1Click();
+    void Find1Click();
+    void findNext(const QString &text);
+    void Sort1Click();
+    void columnSort(int column);
+    const listsort::SortState &sortState() const { return m_sortState; }
+    std::vector<listediting::RowRange> selectedRanges() const;
+    // Checks.
+    CheckRun &checkRun() { return *m_run; }
+    DomainChecker &checker() { return *m_checker; }
+    void ToolButton1Click();
+    void CheckSelected1Click();
+    // The server list window, created at start and shown modally by "Whois Servers...".
+    TForm7 *serverListWindow() const { return m_serverList; }
+    void WhoisServers1Click();
+    TFindDialog *findDialog() const;
+
 Q_SIGNALS:
     // The window is closing: a running check run stops here.
     void closing();
@@ -100,6 +136,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     void buildActions();
@@ -114,6 +152,8 @@ private:
     void Edit3Change();
     void CheckBox1Click();
     void loadRegistry();
+    void wireCommands();
+    void listRearranged();
     QAction *makeAction(const char *objectName, const QString &caption, const QKeySequence &key = {});
 
     AppEnvironment m_env;
@@ -146,4 +186,9 @@ private:
     bool m_countersPending = false;
     bool m_shownOnce = false;
     QList<QPointer<QWidget>> m_delayDialogs;
+    listsort::SortState m_sortState;
+    DomainChecker *m_checker = nullptr;
+    CheckRun *m_run = nullptr;
+    TForm7 *m_serverList = nullptr;
+    QPointer<TFindDialog> m_find;
 };

@@ -55,7 +55,7 @@ QString ServerRegistry::load()
     touched();
     const QString files[3] = {tldFile(), serverFile(), availabilityFile()};
     for (int f = 0; f < 3; ++f) {
-        const auto r = textfile::readLines(dir.filePath(files[f]), textfile::Decoding::BomThenAnsi);
+        const auto r = textfile::readLines(dir.filePath(files[f]), textfile::Decoding::Utf8ThenBomThenAnsi);
         if (!r.ok) {
             Q_EMIT changed();
             return r.error;

@@ -20,7 +20,10 @@ TEST(DomainList, DomainEkleKeepsTheNameAndCountsIt)
         EXPECT_TRUE(list[qsizetype(i)].FExpiry.isEmpty());
     }
     EXPECT_EQ(list.counters(), (StatusCounters{7, 0, 0}));
-    EXPECT_EQ(notified, 7);
+    EXPECT_EQ(notified, 1);   // one call until the counts are shown
+    list.countersShown();
+    list.ListViewYenidenSay();
+    EXPECT_EQ(notified, 2);
     EXPECT_NE(list[0].FSerial, list[6].FSerial);
     EXPECT_EQ(list.rowOfSerial(list[3].FSerial), 3);
     EXPECT_EQ(list.rowOfSerial(999999), -1);

@@ -280,3 +280,18 @@ TEST(ShippedRegistryFiles, LoadWithEqualLengthsAndEverySuffixReachable)
 }
 
 } // namespace
+
+// The registry is written in UTF-8; reading must give back the same texts.
+TEST(ServerRegistryFiles, NonAsciiTextsSurviveAWriteAndARead)
+{
+    QTemporaryDir dir;
+    ServerRegistry a;
+    a.setFolders(dir.path(), dir.path());
+    a.setEntries({RegistryEntry{QString::fromUtf16(u"\u0440\u0444"), QStringLiteral("whois.tcinet.ru"),
+                                QString::fromUtf16(u"Domaine non trouv\u00E9")}});
+    ASSERT_TRUE(a.Kaydet());
+    ServerRegistry b;
+    b.setFolders(dir.path(), dir.path());
+    ASSERT_EQ(b.load(), QString());
+    EXPECT_EQ(b.entries(), a.entries());
+}
