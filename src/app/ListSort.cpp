@@ -1,6 +1,9 @@
 #include "app/ListSort.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <numeric>
 
 namespace listsort {
 
@@ -27,38 +30,108 @@ inline int rankOf(Status s) { return statusRank()[static_cast<size_t>(s)]; }
 
 inline int sign(qint64 d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
-template <class KeyOf, class Cmp>
-void sortWith(std::vector<TMyRecord> &items, const KeyOf &keyOf, const Cmp &cmp, bool descending)
+// Key comparisons, ascending.
+inline int keyCompare(QStringView a, QStringView b) { return ordinalCompare(a, b); }
+inline int keyCompare(qint32 a, qint32 b) { return sign(qint64(a) - b); }
+
+// The sort runs on compact (key, original index) pairs: the same comparisons and
+// swaps as on the entries themselves, so the same result, with less to move;
+// then each entry moves once.
+template <class K>
+struct Keyed {
+    K key;
+    quint32 index;
+};
+
+template <class K>
+struct Pivot {
+    K key;
+};
+
+struct BudgetSpent {};
+
+// Negated when descending; with a budget, gives up (throws BudgetSpent) once the
+// comparisons exceed it.
+template <class K>
+struct KeyedCmp {
+    int dir;
+    qint64 *budget;   // nullptr: no limit
+    void spend() const
+    {
+        if (budget && --*budget < 0)
+            throw BudgetSpent{};
+    }
+    int operator()(const Keyed<K> &a, const Keyed<K> &b) const
+    {
+        spend();
+        return dir * keyCompare(a.key, b.key);
+    }
+    int operator()(const Keyed<K> &a, const Pivot<K> &p) const
+    {
+        spend();
+        return dir * keyCompare(a.key, p.key);
+    }
+};
+
+// Puts items[idx[k]] at k, following the cycles of the permutation.
+void applyOrder(std::vector<TMyRecord> &items, std::vector<quint32> &idx)
 {
-    if (items.size() < 2)
-        return;
-    const auto r = static_cast<qsizetype>(items.size()) - 1;
-    if (descending) {
-        const auto neg = [&cmp](const auto &x, const auto &y) { return -cmp(x, y); };
-        quickSort(items.data(), 0, r, keyOf, neg);
-    } else {
-        quickSort(items.data(), 0, r, keyOf, cmp);
+    for (size_t i = 0; i < idx.size(); ++i) {
+        if (idx[i] == i)
+            continue;
+        TMyRecord held = std::move(items[i]);
+        size_t j = i;
+        while (idx[j] != i) {
+            const size_t next = idx[j];
+            items[j] = std::move(items[next]);
+            idx[j] = static_cast<quint32>(j);
+            j = next;
+        }
+        items[j] = std::move(held);
+        idx[j] = static_cast<quint32>(j);
     }
 }
 
-// Comparisons of an entry with an entry or with a copied pivot key.
-struct NameCmp {
-    int operator()(const TMyRecord &a, const TMyRecord &b) const { return ordinalCompare(a.FDomain, b.FDomain); }
-    int operator()(const TMyRecord &a, const QString &k) const { return ordinalCompare(a.FDomain, k); }
-};
-struct ExpiryCmp {
-    int operator()(const TMyRecord &a, const TMyRecord &b) const { return ordinalCompare(a.FExpiry, b.FExpiry); }
-    int operator()(const TMyRecord &a, const QString &k) const { return ordinalCompare(a.FExpiry, k); }
-};
-struct LengthCmp {
-    int operator()(const TMyRecord &a, const TMyRecord &b) const { return sign(qint64(a.FLength) - b.FLength); }
-    int operator()(const TMyRecord &a, qint32 k) const { return sign(qint64(a.FLength) - k); }
-};
-struct StatusCmp {
-    // The key is the rank, so the pivot is an int.
-    int operator()(const TMyRecord &a, const TMyRecord &b) const { return rankOf(a.FStatus) - rankOf(b.FStatus); }
-    int operator()(const TMyRecord &a, int k) const { return rankOf(a.FStatus) - k; }
-};
+// Some inputs drive the quicksort quadratic (ascending then descending, for one).
+// When its comparisons pass a generous n log n budget and all keys turn out
+// distinct, the sorted order is the only possible result and any sort gives it;
+// with equal keys the quicksort runs to the end from the start, so equal keys
+// still land where users know them to land.
+template <class K, class KeyOf>
+void sortBy(std::vector<TMyRecord> &items, const KeyOf &keyOf, bool descending)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    std::vector<Keyed<K>> keyed(n);
+    const auto fill = [&] {
+        for (size_t i = 0; i < n; ++i)
+            keyed[i] = {keyOf(items[i]), static_cast<quint32>(i)};
+    };
+    fill();
+    const auto pivotOf = [](const Keyed<K> &e) { return Pivot<K>{e.key}; };
+    const int dir = descending ? -1 : 1;
+    const auto last = static_cast<qsizetype>(n) - 1;
+    qint64 budget = 8 * qint64(n) * (std::bit_width(n) + 1) + 1024;
+    try {
+        quickSort(keyed.data(), 0, last, pivotOf, KeyedCmp<K>{dir, &budget});
+    } catch (const BudgetSpent &) {
+        const KeyedCmp<K> plain{dir, nullptr};
+        std::sort(keyed.begin(), keyed.end(), [&plain](const Keyed<K> &a, const Keyed<K> &b) { return plain(a, b) < 0; });
+        bool distinct = true;
+        for (size_t k = 1; k < n && distinct; ++k)
+            distinct = plain(keyed[k - 1], keyed[k]) != 0;
+        if (!distinct) {
+            fill();
+            quickSort(keyed.data(), 0, last, pivotOf, plain);
+        }
+    }
+    std::vector<quint32> idx(n);
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = keyed[i].index;
+    keyed = {};
+    applyOrder(items, idx);
+}
 } // namespace
 
 int ordinalCompare(QStringView a, QStringView b)
@@ -73,13 +146,13 @@ int ordinalCompare(QStringView a, QStringView b)
     return sign(qint64(a.size()) - qint64(b.size()));
 }
 
-int Sutun1Sirala(const TMyRecord &a, const TMyRecord &b) { return NameCmp()(a, b); }
-int Sutun2Sirala(const TMyRecord &a, const TMyRecord &b) { return LengthCmp()(a, b); }
+int Sutun1Sirala(const TMyRecord &a, const TMyRecord &b) { return ordinalCompare(a.FDomain, b.FDomain); }
+int Sutun2Sirala(const TMyRecord &a, const TMyRecord &b) { return keyCompare(a.FLength, b.FLength); }
 int Sutun3Sirala(const TMyRecord &a, const TMyRecord &b)
 {
     return ordinalCompare(statusText(a.FStatus), statusText(b.FStatus));
 }
-int Sutun4Sirala(const TMyRecord &a, const TMyRecord &b) { return ExpiryCmp()(a, b); }
+int Sutun4Sirala(const TMyRecord &a, const TMyRecord &b) { return ordinalCompare(a.FExpiry, b.FExpiry); }
 
 int compareByColumn(const TMyRecord &a, const TMyRecord &b, int column, bool descending)
 {
@@ -96,18 +169,20 @@ int compareByColumn(const TMyRecord &a, const TMyRecord &b, int column, bool des
 
 void sortByColumn(std::vector<TMyRecord> &items, int column, bool descending)
 {
+    // Text keys are views: the entries do not change until the sort is done.
     switch (column) {
     case DomainColumn:
-        sortWith(items, [](const TMyRecord &e) { return e.FDomain; }, NameCmp(), descending);
+        sortBy<QStringView>(items, [](const TMyRecord &e) { return QStringView(e.FDomain); }, descending);
         break;
     case LengthColumn:
-        sortWith(items, [](const TMyRecord &e) { return e.FLength; }, LengthCmp(), descending);
+        sortBy<qint32>(items, [](const TMyRecord &e) { return e.FLength; }, descending);
         break;
     case StatusColumn:
-        sortWith(items, [](const TMyRecord &e) { return rankOf(e.FStatus); }, StatusCmp(), descending);
+        // The rank stands for the status text: same order, no text compared.
+        sortBy<qint32>(items, [](const TMyRecord &e) { return qint32(rankOf(e.FStatus)); }, descending);
         break;
     case ExpiryColumn:
-        sortWith(items, [](const TMyRecord &e) { return e.FExpiry; }, ExpiryCmp(), descending);
+        sortBy<QStringView>(items, [](const TMyRecord &e) { return QStringView(e.FExpiry); }, descending);
         break;
     default:
         break;

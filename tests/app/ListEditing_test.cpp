@@ -314,6 +314,40 @@ TEST(ListSort, EmptyAndSingleListsAreLeftAlone)
     EXPECT_EQ(list.size(), 1);
 }
 
+// Ascending then descending input drives the quicksort quadratic. With distinct
+// keys the sorted order is the only result; with repeated keys the entries must
+// still land exactly where the quicksort itself puts them.
+TEST(ListSort, OrganPipeInputGivesTheQuicksortsResult)
+{
+    for (bool repeats : {false, true}) {
+        std::vector<TMyRecord> items;
+        const int n = 6000;
+        for (int i = 0; i < n; ++i) {
+            TMyRecord e;
+            const int k = repeats ? (i < n / 2 ? i : n - i) : (i < n / 2 ? 2 * i : 2 * (n - i) + 1);
+            e.FDomain = QStringLiteral("n%1.com").arg(k, 6, 10, QChar(u'0'));
+            e.FSerial = quint32(i + 1);
+            items.push_back(e);
+        }
+        for (bool descending : {false, true}) {
+            std::vector<TMyRecord> direct = items;
+            const int dir = descending ? -1 : 1;
+            quickSort(direct.data(), 0, n - 1, [](const TMyRecord &e) { return e.FDomain; },
+                      [dir](const TMyRecord &a, const auto &b) {
+                          if constexpr (std::is_same_v<std::decay_t<decltype(b)>, QString>)
+                              return dir * ordinalCompare(a.FDomain, b);
+                          else
+                              return dir * ordinalCompare(a.FDomain, b.FDomain);
+                      });
+            std::vector<TMyRecord> sorted = items;
+            sortByColumn(sorted, DomainColumn, descending);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(sorted[size_t(i)].FSerial, direct[size_t(i)].FSerial)
+                    << "repeats " << repeats << " descending " << descending << " at " << i;
+        }
+    }
+}
+
 // The sort must stay near n log n on the inputs users have: sorted, reversed,
 // one repeated key, few keys. Counted in comparisons, not time.
 TEST(ListSort, CommonInputsDoNotGoQuadratic)
