@@ -2,6 +2,7 @@
 // server on loopback and a registry folder of the test's own.
 #include "check/CliCheck.h"
 #include "support/ScriptedWhoisServer.h"
+#include "support/SocksDaemons.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -225,6 +226,42 @@ TEST_F(CliTest, WhoisShowsTheRawAnswerFromTheLastMatchingServer)
     const Result none = cli(QStringList{QStringLiteral("whois"), QStringLiteral("x.zz")} + local());
     EXPECT_EQ(none.exitCode, cli::kExitUnanswered);
     EXPECT_TRUE(none.err.contains(QStringLiteral("No WHOIS server is known for x.zz."))) << none.err.toStdString();
+}
+
+TEST_F(CliTest, QueriesThroughARealSocksProxy)
+{
+    auto dante = testsupport::SocksDaemon::dante();
+    SKIP_OR_ASSERT_SOCKS_DAEMON(*dante);
+    const QString list = file(QStringLiteral("names.txt"), "via.test\n");
+    const QString at = dante->host() + u':' + QString::number(dante->port());
+    for (const char *kind : {"--socks4", "--socks5"}) {
+        const Result r = cli(QStringList{QStringLiteral("check"), list, QStringLiteral("-q"), QStringLiteral("--delay"),
+                                         QStringLiteral("0"), QString::fromLatin1(kind), at} + local());
+        EXPECT_EQ(r.exitCode, 0) << kind << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromLatin1(kHeader) + QStringLiteral("via.test,AVAILABLE,3,\r\n")) << kind;
+    }
+    EXPECT_EQ(server.queries().size(), 2);
+}
+
+TEST_F(CliTest, ProxyPasswordComesFromTheEnvironment)
+{
+    auto proxy = testsupport::SocksDaemon::microsocks(QStringLiteral("alice"), QStringLiteral("s3cret"));
+    SKIP_OR_ASSERT_SOCKS_DAEMON(*proxy);
+    const QString list = file(QStringLiteral("names.txt"), "auth.test\n");
+    const QStringList args = QStringList{QStringLiteral("check"), list, QStringLiteral("-q"), QStringLiteral("--delay"),
+                                         QStringLiteral("0"), QStringLiteral("--display-errors"), QStringLiteral("--socks5"),
+                                         proxy->host() + u':' + QString::number(proxy->port()), QStringLiteral("--user"),
+                                         QStringLiteral("alice")} + local();
+    const Result good = cli(args, {}, {}, "s3cret");
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_EQ(good.out, QString::fromLatin1(kHeader) + QStringLiteral("auth.test,AVAILABLE,4,\r\n"));
+
+    const Result bad = cli(args, {}, {}, "wrong");
+    EXPECT_EQ(bad.exitCode, cli::kExitUnanswered);
+    EXPECT_EQ(bad.out, QString::fromLatin1(kHeader) + QStringLiteral("auth.test,Bad Response,4,\r\n"));
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("ERROR: Domain Name: auth.test"))) << bad.err.toStdString();
+    EXPECT_FALSE(bad.err.contains(QStringLiteral("wrong")));   // the password is never shown
+    EXPECT_EQ(server.queries().size(), 1);
 }
 
 TEST(CliArguments, ProxyAndPassword)
