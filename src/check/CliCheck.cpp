@@ -404,21 +404,20 @@ int CliTool::Private::startCheck()
     checker = std::make_unique<DomainChecker>(DomainChecker::Context{
         list, registry, troubled, prompts, [proxy] { return proxy; }, [displayErrors] { return displayErrors; }});
     checker->setPort(opt.port);
-    run = std::make_unique<CheckRun>(CheckRun::Context{
-        list, *checker, prompts, [delay] { return delay; }, [displayErrors] { return displayErrors; },
-        [] { return false; }, [](qsizetype) { return false; }});
 
     for (const TMyRecord &e : list.items()) {
         const Status s = e.FStatus;
         if (s == Status::NotChecked || s == Status::UnknownTLD || s == Status::BadResponse || s == Status::TryAgainLater)
             ++total;
     }
+    // The bar keeps the last thing said: a cleared panel would leave it blank between entries.
     auto onActivity = [this](const QString &text) {
+        if (text.isEmpty())
+            return;
         activity = text;
         drawBar(false);
     };
     QObject::connect(checker.get(), &DomainChecker::activityText, q, onActivity);
-    QObject::connect(run.get(), &CheckRun::activityText, q, onActivity);
     QObject::connect(checker.get(), &DomainChecker::rowChanged, q, [this](qsizetype row) { lastRow = row; });
     QObject::connect(checker.get(), &DomainChecker::finished, q, [this] {
         ++checked;
@@ -428,8 +427,15 @@ int CliTool::Private::startCheck()
                      + statusText(e.FStatus) + u'\n');
         }
         lastRow = -1;
-        drawBar(checked == total);
+        if (checked == total)
+            drawBar(true);
     });
+    // Made after the progress connections: the run starts the next check from the
+    // checker's finished(), and the progress must see each check end before that.
+    run = std::make_unique<CheckRun>(CheckRun::Context{
+        list, *checker, prompts, [delay] { return delay; }, [displayErrors] { return displayErrors; },
+        [] { return false; }, [](qsizetype) { return false; }});
+    QObject::connect(run.get(), &CheckRun::activityText, q, onActivity);
     QObject::connect(run.get(), &CheckRun::runFinished, q, [this] { runFinished(); });
 
     drawBar(true);

@@ -97,16 +97,19 @@ TEST_F(CliTest, ChecksATextListAndWritesTheCsv)
 {
     server.setReply("taken.test", ScriptedWhoisServer::answer("Domain: TAKEN.TEST\r\nExpiry Date: 2030-01-02T00:00:00Z\r\n"));
     server.setReply("slow.test", ScriptedWhoisServer::answer(""));
-    const QString list = file(QStringLiteral("names.txt"), "free.test\r\ntaken.test\nslow.test\n  nowhere.zz  \n");
+    const QString list = file(QStringLiteral("names.txt"), "free.test\r\nbad_name.test\ntaken.test\nslow.test\n  nowhere.zz  \n");
     const Result r = cli(QStringList{QStringLiteral("check"), list, QStringLiteral("--delay"), QStringLiteral("0")} + local());
     EXPECT_EQ(r.exitCode, cli::kExitUnanswered) << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromLatin1(kHeader) + QStringLiteral(
         "free.test,AVAILABLE,4,\r\n"
+        "bad_name.test,Not checked,8,\r\n"
         "taken.test,Not Available,5,2030-01-02\r\n"
         "slow.test,Bad Response,4,\r\n"
         "nowhere.zz,Unknown TLD,7,\r\n"));
     // Progress goes to standard error, one line per answer when it is no terminal.
-    EXPECT_TRUE(r.err.contains(QStringLiteral("[2/4] taken.test: Not Available"))) << r.err.toStdString();
+    // An invalid name counts as handled but prints no line of its own.
+    EXPECT_EQ(r.err, QStringLiteral("[1/5] free.test: AVAILABLE\n[3/5] taken.test: Not Available\n"
+                                    "[4/5] slow.test: Bad Response\n[5/5] nowhere.zz: Unknown TLD\n"));
     EXPECT_EQ(server.queries(), (QList<QByteArray>{"free.test", "taken.test", "slow.test"}));
 }
 
