@@ -126,6 +126,11 @@ void CheckRun::step()
             if (gen != m_generation || m_state != State::Waiting)
                 return;
             Q_EMIT activityText(QString());
+            // Rows may have been deleted while we waited.
+            if (m_index >= m_ctx.list.size()) {
+                step();
+                return;
+            }
             startCheck();
         });
         return;

@@ -230,6 +230,20 @@ TEST_F(RunTest, AbortWhileAQueryWaitsKeepsTheOldStatus)
     EXPECT_FALSE(run.isBusy());
 }
 
+TEST_F(RunTest, RowsDeletedDuringTheDelayEndTheRunSafely)
+{
+    add({"a.test", "b.test", "c.test"});
+    delay = 1;
+    run.ToolButton1Click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !wakes.empty(); }));
+    list.clear();   // "Delete All" while the run waits
+    list.ListViewYenidenSay();
+    passDelay(1000);
+    waitIdle();
+    EXPECT_EQ(queries(), 1);
+    EXPECT_FALSE(run.isRunning());
+}
+
 TEST_F(RunTest, EmptyListAsksForNames)
 {
     run.ToolButton1Click();
