@@ -374,6 +374,14 @@ int CliTool::Private::startWhois()
 int CliTool::Private::startCheck()
 {
     separator = localefacts::listSeparator();
+    // A long run must not end in an output file that cannot be made: look first.
+    if (!opt.output.isEmpty()) {
+        const QFileInfo target(opt.output);
+        if (target.isDir())
+            return fail(QStringLiteral("\"%1\" is a folder.").arg(opt.output));
+        if (!target.absoluteDir().exists())
+            return fail(QStringLiteral("The folder of \"%1\" does not exist.").arg(opt.output));
+    }
 
     if (opt.input == QStringLiteral("-")) {
         const QByteArray bytes = io.in ? io.in->readAll() : QByteArray();
@@ -452,7 +460,9 @@ void CliTool::Private::runFinished()
     } else {
         QString error;
         if (!textfile::writeBytes(opt.output, csv, &error)) {
-            fail(error);
+            // Keep the results: they go to standard output instead.
+            io.out->write(csv);
+            fail(error + QStringLiteral(" The list was written to standard output instead."));
             finish(kExitUsage);
             return;
         }

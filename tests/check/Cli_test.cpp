@@ -153,6 +153,8 @@ TEST_F(CliTest, UsageAndFileErrorsExitWithTwo)
         {{QStringLiteral("check"), list, QStringLiteral("--registry"), tmp.root.filePath(QStringLiteral("nope"))},
          "does not exist"},
         {{QStringLiteral("frobnicate")}, "Unknown command frobnicate."},
+        {{QStringLiteral("check"), list, QStringLiteral("-o"), tmp.root.filePath(QStringLiteral("no/such/out.csv"))},
+         "does not exist"},
         {{QStringLiteral("check"), list, QStringLiteral("--bogus")}, "Unknown option --bogus."},
     };
     for (const auto &c : cases) {
