@@ -244,6 +244,21 @@ QString programFolder(const QString &executableDir)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// Names come from list files and answers from servers: no control character of
+// theirs reaches the terminal (escape sequences could rewrite what the user sees).
+QString printable(const QString &text, bool keepLineFeeds)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && !(keepLineFeeds && u == u'\n')) || (u >= 0x7F && u <= 0x9F))
+            c = u'?';
+    }
+    return out;
+}
+} // namespace
+
 class CliTool::Private {
 public:
     explicit Private(CliTool *q, Streams s, QString exeDir)
@@ -278,7 +293,7 @@ public:
     void writeErr(const QString &text)
     {
         clearBar();
-        io.err->write(text.toUtf8());
+        io.err->write(printable(text, true).toUtf8());
     }
     void clearBar()
     {
@@ -302,7 +317,7 @@ public:
         if (line.size() > width)
             line.truncate(width);
         io.err->write("\r\x1b[K");
-        io.err->write(line.toUtf8());
+        io.err->write(printable(line, false).toUtf8());
         barShown = true;
     }
 

@@ -113,6 +113,17 @@ TEST_F(CliTest, ChecksATextListAndWritesTheCsv)
     EXPECT_EQ(server.queries(), (QList<QByteArray>{"free.test", "taken.test", "slow.test"}));
 }
 
+TEST_F(CliTest, NoControlCharacterOfANameReachesStandardError)
+{
+    // A list line with an escape sequence inside: the progress line shows it defused.
+    const QString list = file(QStringLiteral("names.txt"), "evil\x1b]0;owned\x07.test\n");
+    const Result r = cli(QStringList{QStringLiteral("check"), list, QStringLiteral("--delay"), QStringLiteral("0"),
+                                     QStringLiteral("--display-errors")} + local());
+    EXPECT_FALSE(r.err.contains(QChar(0x1b))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x07)));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("'evil?]0;owned?.test' is an invalid domain name."))) << r.err.toStdString();
+}
+
 TEST_F(CliTest, CsvInputSkipsAnsweredEntriesAndWritesToAFile)
 {
     const QString list = file(QStringLiteral("names.csv"),
