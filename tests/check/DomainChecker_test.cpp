@@ -88,6 +88,7 @@ TEST_F(CheckerTest, EachStatusOfTheTableFromRealExchanges)
         {"empty.test", "\r\n \r\n", Status::BadResponse, {0, 0, 0}},
         {"nowhere.invalidtld", "", Status::UnknownTLD, {1, 0, 0}},
         {"noentry.noserver", "", Status::UnknownTLD, {1, 0, 0}},
+        {"", "", Status::UnknownTLD, {1, 0, 0}},   // an empty name is not validated
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
