@@ -156,7 +156,7 @@ BENCHMARK(BM_WriteLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- sort ------------------------------------------------------------------------
 
-enum class Shape { Random, Sorted, Reversed, AllEqual };
+enum class Shape { Random, Sorted, Reversed, AllEqual, OrganPipeDistinct };
 
 std::vector<TMyRecord> shaped(Shape shape)
 {
@@ -165,6 +165,14 @@ std::vector<TMyRecord> shaped(Shape shape)
     case Shape::Random: break;
     case Shape::Sorted: listsort::sortByColumn(items, listsort::DomainColumn, false); break;
     case Shape::Reversed: listsort::sortByColumn(items, listsort::DomainColumn, true); break;
+    case Shape::OrganPipeDistinct:
+        // Ascending then descending, no two names equal: the budget escape.
+        for (size_t i = 0; i < items.size(); ++i) {
+            const size_t n = items.size();
+            const size_t k = i < n / 2 ? 2 * i : 2 * (n - i) + 1;
+            items[i].FDomain = QStringLiteral("n%1.com").arg(k, 8, 10, QChar(u'0'));
+        }
+        break;
     case Shape::AllEqual:
         for (TMyRecord &e : items) {
             e.FDomain = QStringLiteral("same.com");
@@ -223,6 +231,7 @@ BENCHMARK_CAPTURE(BM_SortColumn, name_random, listsort::DomainColumn, Shape::Ran
 BENCHMARK_CAPTURE(BM_SortColumn, name_sorted, listsort::DomainColumn, Shape::Sorted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, name_reversed, listsort::DomainColumn, Shape::Reversed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, name_all_equal, listsort::DomainColumn, Shape::AllEqual)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortColumn, name_organ_pipe_distinct, listsort::DomainColumn, Shape::OrganPipeDistinct)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, length_random, listsort::LengthColumn, Shape::Random)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, status_random, listsort::StatusColumn, Shape::Random)->Unit(benchmark::kMillisecond)->Iterations(3);

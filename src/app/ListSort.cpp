@@ -112,7 +112,7 @@ void sortBy(std::vector<TMyRecord> &items, const KeyOf &keyOf, bool descending)
     const auto pivotOf = [](const Keyed<K> &e) { return Pivot<K>{e.key}; };
     const int dir = descending ? -1 : 1;
     const auto last = static_cast<qsizetype>(n) - 1;
-    qint64 budget = 8 * qint64(n) * (std::bit_width(n) + 1) + 1024;
+    qint64 budget = 4 * qint64(n) * (std::bit_width(n) + 1) + 1024;
     try {
         quickSort(keyed.data(), 0, last, pivotOf, KeyedCmp<K>{dir, &budget});
     } catch (const BudgetSpent &) {
