@@ -346,7 +346,11 @@ void TAppForm::buildToolbar()
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
     bar->setStyleSheet(QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                      "stop:0 palette(window), stop:1 rgb(170, 213, 255)); }"));
+                                      "stop:0 #ffffff, stop:1 rgb(170, 213, 255)); border: none; }"
+                                      "QToolButton { color: black; }"));
+    QFont small = bar->font();
+    small.setPointSize(8);
+    bar->setFont(small);
     auto button = [&](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QLatin1String(name));
