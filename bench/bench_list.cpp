@@ -227,6 +227,27 @@ void BM_StdSortLengths(benchmark::State &state)
     }
 }
 
+// Floors: std::sort of the entries themselves by the same keys.
+void BM_StdSortEntries(benchmark::State &state, int column)
+{
+    const std::vector<TMyRecord> input = bigList().items();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TMyRecord> items = input;
+        state.ResumeTiming();
+        if (column == listsort::LengthColumn)
+            std::sort(items.begin(), items.end(), [](const TMyRecord &a, const TMyRecord &b) { return a.FLength < b.FLength; });
+        else
+            std::sort(items.begin(), items.end(), [](const TMyRecord &a, const TMyRecord &b) { return a.FDomain < b.FDomain; });
+        benchmark::DoNotOptimize(items.data());
+        state.PauseTiming();
+        items.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_StdSortEntries, by_name, listsort::DomainColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StdSortEntries, by_length, listsort::LengthColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK_CAPTURE(BM_SortColumn, name_random, listsort::DomainColumn, Shape::Random)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, name_sorted, listsort::DomainColumn, Shape::Sorted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SortColumn, name_reversed, listsort::DomainColumn, Shape::Reversed)->Unit(benchmark::kMillisecond)->Iterations(3);

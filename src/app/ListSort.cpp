@@ -95,8 +95,7 @@ void applyOrder(std::vector<TMyRecord> &items, std::vector<quint32> &idx)
 // Some inputs drive the quicksort quadratic (ascending then descending, for one).
 // When its comparisons pass a generous n log n budget and all keys turn out
 // distinct, the sorted order is the only possible result and any sort gives it;
-// with equal keys the quicksort runs to the end from the start, so equal keys
-// still land where users know them to land.
+// with equal keys a stable sort from the start finishes the job.
 template <class K, class KeyOf>
 void sortBy(std::vector<TMyRecord> &items, const KeyOf &keyOf, bool descending)
 {
@@ -122,8 +121,11 @@ void sortBy(std::vector<TMyRecord> &items, const KeyOf &keyOf, bool descending)
         for (size_t k = 1; k < n && distinct; ++k)
             distinct = plain(keyed[k - 1], keyed[k]) != 0;
         if (!distinct) {
+            // Run to its end the quicksort could take hours on a million names;
+            // equal keys keep their list order instead.
             fill();
-            quickSort(keyed.data(), 0, last, pivotOf, plain);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [&plain](const Keyed<K> &a, const Keyed<K> &b) { return plain(a, b) < 0; });
         }
     }
     std::vector<quint32> idx(n);

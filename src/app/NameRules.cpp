@@ -9,9 +9,13 @@ QString urlHost(const QString &address)
     if (scheme <= 0)
         return {};
     QString rest = address.mid(scheme + 3);
-    const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[/?#\\\\]")));
-    if (end >= 0)
-        rest.truncate(end);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == u'/' || c == u'?' || c == u'#' || c == u'\\') {
+            rest.truncate(i);
+            break;
+        }
+    }
     const qsizetype at = rest.lastIndexOf(u'@');
     if (at >= 0)
         rest = rest.mid(at + 1);

@@ -315,9 +315,9 @@ TEST(ListSort, EmptyAndSingleListsAreLeftAlone)
 }
 
 // Ascending then descending input drives the quicksort quadratic. With distinct
-// keys the sorted order is the only result; with repeated keys the entries must
-// still land exactly where the quicksort itself puts them.
-TEST(ListSort, OrganPipeInputGivesTheQuicksortsResult)
+// keys the sorted order is the only result; with repeated keys the sort must not
+// take hours, so it finishes in order with equal keys in their list order.
+TEST(ListSort, OrganPipeInputIsSortedWithoutGoingQuadratic)
 {
     for (bool repeats : {false, true}) {
         std::vector<TMyRecord> items;
@@ -341,9 +341,18 @@ TEST(ListSort, OrganPipeInputGivesTheQuicksortsResult)
                       });
             std::vector<TMyRecord> sorted = items;
             sortByColumn(sorted, DomainColumn, descending);
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(sorted[size_t(i)].FSerial, direct[size_t(i)].FSerial)
-                    << "repeats " << repeats << " descending " << descending << " at " << i;
+            for (int i = 0; i < n; ++i) {
+                if (!repeats) {
+                    ASSERT_EQ(sorted[size_t(i)].FSerial, direct[size_t(i)].FSerial)
+                        << "descending " << descending << " at " << i;
+                } else if (i > 0) {
+                    const int c = dir * ordinalCompare(sorted[size_t(i - 1)].FDomain, sorted[size_t(i)].FDomain);
+                    ASSERT_LE(c, 0) << "descending " << descending << " at " << i;
+                    if (c == 0) {
+                        ASSERT_LT(sorted[size_t(i - 1)].FSerial, sorted[size_t(i)].FSerial) << "at " << i;
+                    }
+                }
+            }
         }
     }
 }
