@@ -158,9 +158,9 @@ BENCHMARK(BM_WriteLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 enum class Shape { Random, Sorted, Reversed, AllEqual, OrganPipeDistinct };
 
-std::vector<TMyRecord> shaped(Shape shape)
+RecordArray shaped(Shape shape)
 {
-    std::vector<TMyRecord> items = bigList().items();
+    RecordArray items = bigList().items();
     switch (shape) {
     case Shape::Random: break;
     case Shape::Sorted: listsort::sortByColumn(items, listsort::DomainColumn, false); break;
@@ -185,10 +185,10 @@ std::vector<TMyRecord> shaped(Shape shape)
 
 void BM_SortColumn(benchmark::State &state, int column, Shape shape)
 {
-    const std::vector<TMyRecord> input = shaped(shape);
+    const RecordArray input = shaped(shape);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TMyRecord> items = input;
+        RecordArray items = input;
         state.ResumeTiming();
         listsort::sortByColumn(items, column, false);
         benchmark::DoNotOptimize(items.data());
@@ -230,10 +230,10 @@ void BM_StdSortLengths(benchmark::State &state)
 // Floors: std::sort of the entries themselves by the same keys.
 void BM_StdSortEntries(benchmark::State &state, int column)
 {
-    const std::vector<TMyRecord> input = bigList().items();
+    const RecordArray input = bigList().items();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TMyRecord> items = input;
+        RecordArray items = input;
         state.ResumeTiming();
         if (column == listsort::LengthColumn)
             std::sort(items.begin(), items.end(), [](const TMyRecord &a, const TMyRecord &b) { return a.FLength < b.FLength; });

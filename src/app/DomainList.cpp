@@ -39,11 +39,11 @@ void DomainList::DomainEkle(const QString &domainname)
 {
     ++m_counters.notChecked;
     notifyCountersChanged();
-    TMyRecord r;
-    r.FDomain = domainname;
-    r.FLength = nameLength(domainname);
-    r.FSerial = m_nextSerial++;
-    m_items.push_back(std::move(r));
+    // Big arrays grow fourfold: fewer moves of the whole list, and capacity that is
+    // never touched costs no memory (big blocks are mapped on demand).
+    if (m_items.size() == m_items.capacity() && m_items.size() >= 65536)
+        m_items.reserve(m_items.size() * 4);
+    m_items.emplace_back(domainname, QString(), nameLength(domainname), Status::NotChecked, m_nextSerial++);
 }
 
 void DomainList::CountStatusChange(Status oldStatus, Status newStatus)

@@ -1,6 +1,8 @@
 #pragma once
 // TMyRecord and the domain list: the program-wide array of domain entries, its
 // status counters and the one way to append an entry (DomainEkle).
+#include "app/BigBlockAllocator.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,6 +36,9 @@ struct TMyRecord {
 // Characters before the first "."; 0 when the name holds no "." or starts with one.
 qint32 nameLength(const QString &name);
 
+// The entries of the domain list.
+using RecordArray = std::vector<TMyRecord, BigBlockAllocator<TMyRecord>>;
+
 struct StatusCounters {
     qint64 notChecked = 0;
     qint64 available = 0;
@@ -65,8 +70,8 @@ public:
     const TMyRecord &operator[](qsizetype row) const { return m_items[static_cast<size_t>(row)]; }
     TMyRecord &operator[](qsizetype row) { return m_items[static_cast<size_t>(row)]; }
     // Direct access for the bulk operations (sort, compaction, load).
-    std::vector<TMyRecord> &items() { return m_items; }
-    const std::vector<TMyRecord> &items() const { return m_items; }
+    RecordArray &items() { return m_items; }
+    const RecordArray &items() const { return m_items; }
     void reserve(qsizetype n) { m_items.reserve(static_cast<size_t>(n)); }
     void clear() { m_items.clear(); }
 
@@ -87,7 +92,7 @@ public:
     void countersShown() { m_notifyPending = false; }
 
 private:
-    std::vector<TMyRecord> m_items;
+    RecordArray m_items;
     StatusCounters m_counters;
     quint32 m_nextSerial = 1;
     std::function<void()> m_countersChanged;

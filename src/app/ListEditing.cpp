@@ -12,7 +12,7 @@ namespace {
 // Moves the kept entries down over the dropped ones, in order, and shrinks the
 // array once: linear, where removing one entry at a time would be quadratic.
 template <class Keep>
-qsizetype compact(std::vector<TMyRecord> &items, const Keep &keep)
+qsizetype compact(RecordArray &items, const Keep &keep)
 {
     size_t out = 0;
     for (size_t i = 0; i < items.size(); ++i) {

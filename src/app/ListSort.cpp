@@ -74,7 +74,7 @@ struct KeyedCmp {
 };
 
 // Puts items[idx[k]] at k, following the cycles of the permutation.
-void applyOrder(std::vector<TMyRecord> &items, std::vector<quint32> &idx)
+void applyOrder(RecordArray &items, std::vector<quint32> &idx)
 {
     for (size_t i = 0; i < idx.size(); ++i) {
         if (idx[i] == i)
@@ -97,7 +97,7 @@ void applyOrder(std::vector<TMyRecord> &items, std::vector<quint32> &idx)
 // distinct, the sorted order is the only possible result and any sort gives it;
 // with equal keys a stable sort from the start finishes the job.
 template <class K, class KeyOf>
-void sortBy(std::vector<TMyRecord> &items, const KeyOf &keyOf, bool descending)
+void sortBy(RecordArray &items, const KeyOf &keyOf, bool descending)
 {
     const size_t n = items.size();
     if (n < 2)
@@ -169,7 +169,7 @@ int compareByColumn(const TMyRecord &a, const TMyRecord &b, int column, bool des
     return descending ? -c : c;
 }
 
-void sortByColumn(std::vector<TMyRecord> &items, int column, bool descending)
+void sortByColumn(RecordArray &items, int column, bool descending)
 {
     // Text keys are views: the entries do not change until the sort is done.
     switch (column) {

@@ -75,7 +75,7 @@ void quickSort(T *a, qsizetype l, qsizetype r, const KeyOf &keyOf, const Cmp &cm
 }
 
 // Sorts the entries in place by a column (nothing happens for fewer than two).
-void sortByColumn(std::vector<TMyRecord> &items, int column, bool descending);
+void sortByColumn(RecordArray &items, int column, bool descending);
 
 // The Sort command: by name, ascending the first time, then each time the other
 // way, unless a column sort by another column came in between.

@@ -245,7 +245,7 @@ TEST(ListSort, EveryColumnBothWays)
     }
     for (int column = DomainColumn; column <= ExpiryColumn; ++column) {
         for (bool descending : {false, true}) {
-            std::vector<TMyRecord> items = base.items();
+            RecordArray items = base.items();
             sortByColumn(items, column, descending);
             for (size_t i = 1; i < items.size(); ++i)
                 ASSERT_LE(compareByColumn(items[i - 1], items[i], column, descending), 0)
@@ -320,7 +320,7 @@ TEST(ListSort, EmptyAndSingleListsAreLeftAlone)
 TEST(ListSort, OrganPipeInputIsSortedWithoutGoingQuadratic)
 {
     for (bool repeats : {false, true}) {
-        std::vector<TMyRecord> items;
+        RecordArray items;
         const int n = 6000;
         for (int i = 0; i < n; ++i) {
             TMyRecord e;
@@ -330,7 +330,7 @@ TEST(ListSort, OrganPipeInputIsSortedWithoutGoingQuadratic)
             items.push_back(e);
         }
         for (bool descending : {false, true}) {
-            std::vector<TMyRecord> direct = items;
+            RecordArray direct = items;
             const int dir = descending ? -1 : 1;
             quickSort(direct.data(), 0, n - 1, [](const TMyRecord &e) { return e.FDomain; },
                       [dir](const TMyRecord &a, const auto &b) {
@@ -339,7 +339,7 @@ TEST(ListSort, OrganPipeInputIsSortedWithoutGoingQuadratic)
                           else
                               return dir * ordinalCompare(a.FDomain, b.FDomain);
                       });
-            std::vector<TMyRecord> sorted = items;
+            RecordArray sorted = items;
             sortByColumn(sorted, DomainColumn, descending);
             for (int i = 0; i < n; ++i) {
                 if (!repeats) {
