@@ -1,4 +1,5 @@
 #include "app/ListFiles.h"
+#include "platform/TextTrim.h"
 
 #include "app/NameRules.h"
 #include "platform/TextFile.h"
@@ -10,17 +11,6 @@
 namespace listfiles {
 
 namespace {
-// Blanks and control characters (everything up to U+0020) off both ends.
-QStringView trimBlanks(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.sliced(b, e - b);
-}
 
 // Room for n more entries; grows at least by half so that many small loads
 // into a big list do not copy it again each time.
@@ -93,10 +83,10 @@ void appendLine(DomainList &list, QStringView line, QChar sep)
 {
     const qsizetype p = line.indexOf(sep);
     if (p < 0) {
-        list.DomainEkle(trimBlanks(line).toString());
+        list.DomainEkle(trimControls(line).toString());
         return;
     }
-    const QStringView field1 = trimBlanks(line.first(p));
+    const QStringView field1 = trimControls(line.first(p));
     QStringView field2 = line.sliced(p + 1);
     const qsizetype q = field2.indexOf(sep);
     if (q >= 0)

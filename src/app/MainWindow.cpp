@@ -13,6 +13,7 @@
 #include "platform/LocaleFacts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
+#include "platform/TextTrim.h"
 #include "servers/ServerRegistry.h"
 
 #include <QAction>
@@ -517,12 +518,7 @@ void TAppForm::setActivityText(const QString &text)
 
 void TAppForm::BitBtn1Click()
 {
-    QString text = m_nameBox->text();
-    // Trim characters up to U+0020 at both ends.
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= 0x20) ++b;
-    while (e > b && text[e - 1].unicode() <= 0x20) --e;
-    text = text.mid(b, e - b);
+    QString text = trimControls(m_nameBox->text()).toString();
     m_nameBox->setText(text);
     if (!text.contains(u'.')) {
         text += QStringLiteral(".com");

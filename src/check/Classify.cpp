@@ -1,4 +1,6 @@
 #include "check/Classify.h"
+#include "platform/TextTrim.h"
+#include "platform/WhoisExchange.h"
 
 namespace classify {
 
@@ -14,16 +16,7 @@ const QString &limitText2()
     return s;
 }
 
-QStringView trimmedView(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
+QStringView trimmedView(QStringView s) { return ::trimControls(s); }
 
 QString expiryIn(QStringView satir, QStringView aranan)
 {
@@ -60,13 +53,7 @@ QString lowerAscii(const QString &s)
 
 QString decodeAnswerBytes(const QByteArray &bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *o = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        o[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(char16_t(0xFFFD));
-    }
-    return out;
+    return WhoisExchange::decodeAnswer(bytes);
 }
 
 QString ExpiryDateBul(const QString &satir, const QString &aranan)
