@@ -243,4 +243,6 @@ TEST(MainWindowCommands, WhoisServersShowsTheServerListOverTheSameRegistry)
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Whois Server List (%1 TLDs)").arg(app.w->registry().size()));
+    if (qEnvironmentVariableIsSet("QUORVANE_SCREENSHOT"))
+        list->grab().save(qEnvironmentVariable("QUORVANE_SCREENSHOT"));
 }
