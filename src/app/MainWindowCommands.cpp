@@ -244,16 +244,18 @@ void TAppForm::findNext(const QString &text)
     m_listView->setFocus();
 }
 
+// A sort only repaints: the selection and the focused row stay on the same row
+// positions, now showing other entries.
 void TAppForm::Sort1Click()
 {
     listsort::SortCommand(m_domains, m_sortState);
-    listRearranged();
+    m_model->setItemCount(m_model->itemCount());
 }
 
 void TAppForm::columnSort(int column)
 {
     listsort::ColumnSort(m_domains, m_sortState, column);
-    listRearranged();
+    m_model->setItemCount(m_model->itemCount());
 }
 
 // --- checks and servers ---

@@ -179,6 +179,30 @@ TEST(MainWindowCommands, DeleteSortAndFind)
     EXPECT_EQ(app.w->statusPanel(1)->text(), QStringLiteral("Total: 0"));
 }
 
+TEST(MainWindowCommands, SortsKeepTheSelectionOnTheSameRows)
+{
+    App app;
+    app.add({"c.com", "a.com", "dd.com", "b.com"});
+    app.select({0, 2});
+    app.w->listView()->selectionModel()->setCurrentIndex(app.w->model().index(2, 0), QItemSelectionModel::NoUpdate);
+    const auto selectedRows = [&] {
+        QList<int> rows;
+        for (const QModelIndex &i : app.w->listView()->selectionModel()->selectedRows())
+            rows.append(i.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    app.trigger("Sort1");
+    EXPECT_EQ(app.names(), L({"a.com", "b.com", "c.com", "dd.com"}));
+    EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
+    EXPECT_EQ(app.w->listView()->currentIndex().row(), 2);
+    EXPECT_EQ(app.w->model().index(0, 0).data().toString(), QStringLiteral("a.com"));
+    app.w->listView()->horizontalHeader()->sectionClicked(DomainListModel::ColLength);
+    EXPECT_EQ(app.names().last(), QStringLiteral("dd.com"));
+    EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
+    EXPECT_EQ(app.w->listView()->currentIndex().row(), 2);
+}
+
 TEST(MainWindowCommands, CheckAllFromTheToolbarFollowsTheRegistryOrder)
 {
     App app;
