@@ -87,13 +87,15 @@ void CheckRun::step()
 {
     const DomainList &list = m_ctx.list;
     for (;;) {
-        if (m_kind == Kind::CheckAll && !m_running) {
-            endRun(false);
-            return;
-        }
         // The length is read afresh: entries appended during the run are reached.
+        // It is tested before the stop flag: a stop that comes while the last row is
+        // checked still ends the walk with the beep and the summary.
         if (m_index >= list.size()) {
             endRun(true);
+            return;
+        }
+        if (m_kind == Kind::CheckAll && !m_running) {
+            endRun(false);
             return;
         }
         bool delayFirst = false;

@@ -42,7 +42,8 @@ public:
 
     // ToolButton1Click: the "Check All" button and menu entry. Idle: starts a Check All
     // run. During a Check All run: the stop request (the entry in progress, or the one
-    // waited for, is still checked; then the run ends without a beep).
+    // waited for, is still checked; then the run ends without a beep, unless that
+    // entry was the last row).
     void ToolButton1Click();
     // CheckSelected1Click: checks the selected rows; with no selection it acts as the
     // Check All button.

@@ -151,6 +151,24 @@ TEST_F(RunTest, StopDuringTheDelayStillChecksThatEntryThenEndsWithoutBeep)
     EXPECT_EQ(runsFinished, 1);
 }
 
+TEST_F(RunTest, StopWhileTheLastRowIsCheckedStillEndsWithBeepAndSummary)
+{
+    add({"boom.test", "a.test", "last.test"});
+    displayErrors = true;
+    server.setReply("last.test", ScriptedWhoisServer::silenceThenClose(300));
+    run.ToolButton1Click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return queries() == 2; }));
+    run.ToolButton1Click();   // stop while the last row's query waits
+    EXPECT_FALSE(run.isRunning());
+    waitIdle();
+    EXPECT_EQ(list[2].FStatus, Status::BadResponse);
+    // The walk ran out of rows before it looked at the stop request.
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Finished with 1 error.\r\rboom.test: Boom\r\n"));
+    EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
+}
+
 TEST_F(RunTest, CheckSelectedWithoutSelectionActsAsTheCheckAllButton)
 {
     add({"a.test", "b.test"});
