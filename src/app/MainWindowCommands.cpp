@@ -141,13 +141,23 @@ void TAppForm::SaveListToFile(listfiles::SaveFilter filter)
 {
     if (m_domains.empty())
         return;
+    const QString txtFilter = QStringLiteral("TXT Files (*.txt)");
     QString selected;
     QString path = m_prompts.saveFileName(QStringLiteral("Save List To File"), QFileInfo(lastListFile).path(),
-                                          QStringLiteral("CSV Files (*.csv);;TXT Files (*.txt)"), &selected);
+                                          QStringLiteral("CSV Files (*.csv);;") + txtFilter, &selected);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+    if (QFileInfo(path).suffix().isEmpty()) {
+        // The extension of the chosen file type; the dialog only asked about the
+        // name as typed, so ask again before replacing the file it now names.
+        path += selected == txtFilter ? QStringLiteral(".txt") : QStringLiteral(".csv");
+        if (QFileInfo::exists(path)
+            && m_prompts.ask(Prompts::Icon::Warning, QStringLiteral("Confirm Save As"),
+                             QFileInfo(path).fileName() + QStringLiteral(" already exists.\rDo you want to replace it?"),
+                             {Prompts::Button::Yes, Prompts::Button::No}, Prompts::Button::No)
+                   != Prompts::Button::Yes)
+            return;
+    }
     const listfiles::SaveResult r = listfiles::SaveListToFile(m_domains, path, filter, m_listSeparator);
     if (!r.ok)
         m_prompts.error(appidentity::applicationCaption(), r.error);

@@ -133,6 +133,36 @@ TEST(MainWindowCommands, LoadSaveAndDroppedFiles)
     EXPECT_EQ(app.prompts.shown().size(), 2);
 }
 
+TEST(MainWindowCommands, SaveWithoutExtensionTakesTheChosenTypeAndAsksBeforeReplacing)
+{
+    App app;
+    app.add({"one.com"});
+    app.prompts.setSelectedFilter(QStringLiteral("TXT Files (*.txt)"));
+    app.prompts.answerFile(app.file("names"));
+    app.trigger("SaveAll1");
+    EXPECT_EQ(testsupport::readFile(app.file("names.txt")), QByteArray("one.com\r\n"));
+    EXPECT_TRUE(app.prompts.shown().isEmpty());
+
+    // "names.txt" exists now: the dialog only saw "names", so the program asks.
+    app.add({"two.com"});
+    app.prompts.answerFile(app.file("names"));
+    app.prompts.answer(Prompts::Button::No);
+    app.trigger("SaveAll1");
+    ASSERT_EQ(app.prompts.shown().size(), 1);
+    EXPECT_EQ(app.prompts.lastText(), QStringLiteral("names.txt already exists.\rDo you want to replace it?"));
+    EXPECT_EQ(testsupport::readFile(app.file("names.txt")), QByteArray("one.com\r\n"));
+    app.prompts.answerFile(app.file("names"));
+    app.prompts.answer(Prompts::Button::Yes);
+    app.trigger("SaveAll1");
+    EXPECT_EQ(testsupport::readFile(app.file("names.txt")), QByteArray("one.com\r\ntwo.com\r\n"));
+
+    app.prompts.setSelectedFilter(QStringLiteral("CSV Files (*.csv)"));
+    app.prompts.answerFile(app.file("names"));
+    app.trigger("SaveAll1");
+    EXPECT_EQ(testsupport::readFile(app.file("names.csv")),
+              QByteArray("DOMAIN,STATUS,LENGTH,EXPIRY\r\none.com,Not checked,3,\r\ntwo.com,Not checked,3,\r\n"));
+}
+
 TEST(MainWindowCommands, DeleteSortAndFind)
 {
     App app;
