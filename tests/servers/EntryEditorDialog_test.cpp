@@ -4,6 +4,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,24 @@ TEST_F(EntryEditor, TimerTrimsEveryFieldWithinHalfASecond)
     ASSERT_TRUE(testsupport::waitUntil([&] { return e->LabeledEdit1->text() == QStringLiteral("ORG"); }, 2000));
     EXPECT_EQ(e->LabeledEdit2->text(), QStringLiteral("whois.pir.org"));
     EXPECT_EQ(e->LabeledEdit3->text(), QStringLiteral("not found"));
+}
+
+TEST_F(EntryEditor, TrimKeepsTheBlankBeingTypedBetweenWords)
+{
+    auto e = editor(TForm9::Mode::Insert);
+    QApplication::setActiveWindow(e.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+    e->LabeledEdit3->setFocus();
+    QTest::keyClicks(e->LabeledEdit3, QStringLiteral(" no "));
+    e->TimerTrimTimer();   // a tick between two key presses
+    EXPECT_EQ(e->LabeledEdit3->text(), QStringLiteral("no "));
+    QTest::keyClicks(e->LabeledEdit3, QStringLiteral("match for "));
+    e->TimerTrimTimer();
+    EXPECT_EQ(e->LabeledEdit3->text(), QStringLiteral("no match for "));
+    // Once the field is left, the next tick trims it.
+    e->LabeledEdit1->setFocus();
+    e->TimerTrimTimer();
+    EXPECT_EQ(e->LabeledEdit3->text(), QStringLiteral("no match for"));
 }
 
 TEST_F(EntryEditor, EmptyFieldIsRefused)
