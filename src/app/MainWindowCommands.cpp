@@ -251,6 +251,9 @@ void TAppForm::findNext(const QString &text)
     m_listView->selectionModel()->setCurrentIndex(
         idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_listView->scrollTo(idx, QAbstractItemView::EnsureVisible);
+    // The find dialog is a window of its own: the keys go to the list only once
+    // the main window is the active one again.
+    m_listView->activateWindow();
     m_listView->setFocus();
 }
 

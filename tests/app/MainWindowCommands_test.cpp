@@ -233,6 +233,22 @@ TEST(MainWindowCommands, SortsKeepTheSelectionOnTheSameRows)
     EXPECT_EQ(app.w->listView()->currentIndex().row(), 2);
 }
 
+TEST(MainWindowCommands, FindGivesTheListTheKeyboardFocus)
+{
+    App app;
+    app.add({"alpha.com", "beta.com"});
+    app.trigger("Find1");
+    TFindDialog *find = app.w->findDialog();
+    ASSERT_NE(find, nullptr);
+    find->activateWindow();
+    find->textBox()->setFocus();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == find; }));
+    find->textBox()->setText(QStringLiteral("ETA"));
+    find->findNextButton()->click();
+    EXPECT_EQ(app.w->listView()->currentIndex().row(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == app.w->listView(); }));
+}
+
 TEST(MainWindowCommands, CheckAllFromTheToolbarFollowsTheRegistryOrder)
 {
     App app;
