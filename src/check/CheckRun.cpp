@@ -72,7 +72,7 @@ void CheckRun::begin(Kind kind)
     if (kind == Kind::CheckAll) {
         setRunning(true);
         if (m_ctx.list.empty()) {
-            m_ctx.prompts.information(appidentity::applicationCaption(),
+            m_ctx.prompts.information(appidentity::applicationTitle(),
                                       QStringLiteral("Please insert some domain names first."));
             setRunning(false);
             Q_EMIT runFinished();
@@ -165,7 +165,7 @@ void CheckRun::checkerFinished()
         if (m_kind == Kind::CheckAll)
             m_errors.append(m_current + QStringLiteral(": ") + error);
         else
-            m_ctx.prompts.information(appidentity::applicationCaption(),
+            m_ctx.prompts.information(appidentity::applicationTitle(),
                                       QStringLiteral("Exception message = ") + error);
     }
     ++m_index;

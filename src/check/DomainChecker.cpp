@@ -68,7 +68,7 @@ bool DomainChecker::check(qsizetype row)
         const QString errors = ValidateDomainName(toAsciiForm(trimmed));
         if (!errors.isEmpty()) {
             if (m_ctx.displayErrors && m_ctx.displayErrors())
-                m_ctx.prompts.information(appidentity::applicationCaption(),
+                m_ctx.prompts.information(appidentity::applicationTitle(),
                                           u'\'' + domain + QStringLiteral("' is an invalid domain name.") + CR + errors);
             finishLater();
             return true;

@@ -5,6 +5,7 @@ namespace appidentity {
 QString companyName() { return QStringLiteral("ZENDRAX"); }
 QString productName() { return QStringLiteral("Quorvane"); }
 QString applicationCaption() { return companyName() + QStringLiteral(" - ") + productName(); }
+QString applicationTitle() { return productName(); }
 QString versionText()
 {
     return QStringLiteral("%1.%2").arg(QUORVANE_VERSION_MAJOR).arg(QUORVANE_VERSION_MINOR);

@@ -6,6 +6,7 @@ namespace appidentity {
 QString companyName();         // "ZENDRAX"
 QString productName();         // "Quorvane"
 QString applicationCaption();  // company + " - " + product
+QString applicationTitle();    // "Quorvane": the caption of the program's information boxes
 QString versionText();         // "major.minor"
 // The maker's help page: "/help/" + product name lower-cased, blanks as "-", + "/".
 QString helpUrl();

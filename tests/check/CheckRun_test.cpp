@@ -267,7 +267,7 @@ TEST_F(RunTest, EmptyListAsksForNames)
     run.ToolButton1Click();
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_EQ(prompts.shown()[0].icon, Prompts::Icon::Information);
-    EXPECT_EQ(prompts.shown()[0].caption, appidentity::applicationCaption());
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Quorvane"));
     EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Please insert some domain names first."));
     EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
     EXPECT_FALSE(run.isBusy());
@@ -316,6 +316,7 @@ TEST_F(RunTest, ErrorsAreSummarisedOnlyWithDisplayErrors)
     waitIdle();
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Exception message = Boom"));
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Quorvane"));
     EXPECT_EQ(list[1].FStatus, Status::Available);
 }
 

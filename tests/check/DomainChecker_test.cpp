@@ -181,7 +181,7 @@ TEST_F(CheckerTest, InvalidNameChangesNothingAndSpeaksOnlyWithDisplayErrors)
     checkRow(0);
     checkRow(1);
     ASSERT_EQ(prompts.shown().size(), 2);
-    EXPECT_EQ(prompts.shown()[0].caption, appidentity::applicationCaption());
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Quorvane"));
     EXPECT_EQ(prompts.shown()[0].icon, Prompts::Icon::Information);
     EXPECT_EQ(prompts.shown()[0].text,
               QStringLiteral("'bad_name.test' is an invalid domain name.\r\rDomain name includes invalid ansicharacter '_'"));
