@@ -100,9 +100,10 @@ void TForm9::TimerTrimTimer()
 {
     for (QLineEdit *e : {LabeledEdit1, LabeledEdit2, LabeledEdit3}) {
         const QString text = e->text();
-        // A blank just typed at the end of the field being edited is the gap before
-        // the next word: it stays until the field is left (OK trims it anyway).
-        const bool typing = e->hasFocus() && e->cursorPosition() == text.size() && text.endsWith(u' ');
+        // The not-found text holds words: a blank just typed at its end is the gap
+        // before the next word and stays until the field is left (OK trims it anyway).
+        const bool typing = e == LabeledEdit3 && e->hasFocus() && e->cursorPosition() == text.size()
+                            && text.endsWith(u' ');
         const QString t = typing ? registryedits::trimmedField(text + u'x').chopped(1)
                                  : registryedits::trimmedField(text);
         if (t != text)

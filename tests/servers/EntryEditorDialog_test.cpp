@@ -100,6 +100,10 @@ TEST_F(EntryEditor, TrimKeepsTheBlankBeingTypedBetweenWords)
     e->LabeledEdit1->setFocus();
     e->TimerTrimTimer();
     EXPECT_EQ(e->LabeledEdit3->text(), QStringLiteral("no match for"));
+    // A TLD holds no words: its blank goes at the next tick, even while typing.
+    QTest::keyClicks(e->LabeledEdit1, QStringLiteral("com "));
+    e->TimerTrimTimer();
+    EXPECT_EQ(e->LabeledEdit1->text(), QStringLiteral("COM"));
 }
 
 TEST_F(EntryEditor, EmptyFieldIsRefused)
