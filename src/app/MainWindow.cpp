@@ -181,7 +181,7 @@ void TAppForm::loadRegistry()
     const QString err = m_registry->load();
     if (!err.isEmpty()) {
         // Shown once the window is up, so start-up goes on with what was read.
-        QTimer::singleShot(0, this, [this, err] { m_prompts.error(appidentity::applicationCaption(), err); });
+        QTimer::singleShot(0, this, [this, err] { m_prompts.error(appidentity::applicationTitle(), err); });
     }
 }
 
@@ -527,7 +527,7 @@ void TAppForm::BitBtn1Click()
     m_nameBox->setText(DomainTemizle(m_nameBox->text()));
     const QString errors = ValidateDomainName(toAsciiForm(m_nameBox->text()));
     if (!errors.isEmpty()) {
-        m_prompts.information(appidentity::applicationCaption(),
+        m_prompts.information(appidentity::applicationTitle(),
                               u'\'' + m_nameBox->text() + QStringLiteral("' is an invalid domain name.") + u'\r' + errors);
     } else {
         DomainEkle(m_nameBox->text());

@@ -126,7 +126,7 @@ bool TAppForm::LoadfromFile(const QString &path, bool showErrors)
         ListViewDegisti();
     }
     if (!r.ok && showErrors)
-        m_prompts.error(appidentity::applicationCaption(), r.error);
+        m_prompts.error(appidentity::applicationTitle(), r.error);
     return r.ok;
 }
 
@@ -160,7 +160,7 @@ void TAppForm::SaveListToFile(listfiles::SaveFilter filter)
     }
     const listfiles::SaveResult r = listfiles::SaveListToFile(m_domains, path, filter, m_listSeparator);
     if (!r.ok)
-        m_prompts.error(appidentity::applicationCaption(), r.error);
+        m_prompts.error(appidentity::applicationTitle(), r.error);
 }
 
 void TAppForm::Copy1Click()
@@ -222,7 +222,7 @@ void TAppForm::DeleteRedundantEntries1Click()
 {
     const listediting::RedundantResult r = listediting::DeleteRedundantEntries(m_domains);
     listRearranged();
-    m_prompts.message(Prompts::Icon::None, appidentity::applicationCaption(), r.report);
+    m_prompts.message(Prompts::Icon::None, appidentity::applicationTitle(), r.report);
 }
 
 void TAppForm::SelectAll1Click()

@@ -176,6 +176,7 @@ TEST(MainWindowCommands, DeleteSortAndFind)
     EXPECT_EQ(app.names(), L({"b.com", "longername.com"}));
     ASSERT_EQ(app.prompts.shown().size(), 1);
     EXPECT_EQ(app.prompts.shown()[0].icon, Prompts::Icon::None);
+    EXPECT_EQ(app.prompts.shown()[0].caption, QStringLiteral("Quorvane"));
     EXPECT_EQ(app.prompts.lastText(), QStringLiteral("2 redundant domain names are found and removed."));
 
     app.add({"Zed.com", "mid.com"});

@@ -141,7 +141,7 @@ TEST(MainWindow, TypedNamesAreCleanedValidatedAndAdded)
         app.prompts.clear();
         app.typeAndEnter(QLatin1String(b.typed));
         ASSERT_EQ(app.prompts.shown().size(), 1) << b.typed;
-        EXPECT_EQ(app.prompts.shown()[0].caption, QStringLiteral("ZENDRAX - Quorvane"));
+        EXPECT_EQ(app.prompts.shown()[0].caption, QStringLiteral("Quorvane"));
         EXPECT_EQ(app.prompts.shown()[0].icon, Prompts::Icon::Information);
         EXPECT_EQ(app.prompts.shown()[0].text, QLatin1String(b.message));
     }
