@@ -5,6 +5,8 @@
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <charconv>
 #include <QLatin1StringView>
 #include <vector>
 
@@ -63,20 +65,6 @@ qsizetype countLines(QStringView text)
     if (size > 0 && d[size - 1] != u'\n' && d[size - 1] != u'\r')
         ++n;
     return n;
-}
-
-void appendUtf8(QByteArray &out, QStringView s)
-{
-    if (isAscii(s)) {
-        const qsizetype at = out.size();
-        out.resize(at + s.size());
-        char *o = out.data() + at;
-        const char16_t *d = s.utf16();
-        for (qsizetype i = 0; i < s.size(); ++i)
-            o[i] = static_cast<char>(d[i]);
-    } else {
-        out += s.toUtf8();
-    }
 }
 
 void appendLine(DomainList &list, QStringView line, QChar sep)
@@ -185,38 +173,64 @@ bool passes(const TMyRecord &e, SaveFilter filter)
     return false;
 }
 
+// Appends text as UTF-8 at o; room for three bytes per UTF-16 unit must be there.
+char *putUtf8(char *o, QStringView s)
+{
+    const char16_t *d = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (; i < n && d[i] < 0x80; ++i)
+        *o++ = static_cast<char>(d[i]);
+    if (i < n) {
+        const QByteArray rest = s.sliced(i).toUtf8();
+        o = std::copy(rest.cbegin(), rest.cend(), o);
+    }
+    return o;
+}
+
+// Builds the whole file in one buffer, written through a moving pointer: a million
+// entries must not cost a million small allocations.
 QByteArray listBytes(const DomainList &list, SaveFilter filter, bool csv, QChar separator, qsizetype *written)
 {
     QByteArray out;
     const QByteArray sep = QStringView(&separator, 1).toUtf8();
-    const QByteArray crlf("\r\n");
-    qsizetype estimate = 0;
+    qsizetype estimate = 64;
     for (const TMyRecord &e : list.items())
-        estimate += e.FDomain.size() + (csv ? e.FExpiry.size() + 24 : 2);
-    out.reserve(estimate + 64);
+        estimate += e.FDomain.size() + (csv ? e.FExpiry.size() + 32 : 2);
+    out.reserve(estimate + estimate / 8);
+    const auto putSep = [&sep](char *o) { return std::copy(sep.cbegin(), sep.cend(), o); };
     if (csv) {
         for (const char *h : {"DOMAIN", "STATUS", "LENGTH"}) {
             out += h;
             out += sep;
         }
-        out += "EXPIRY";
-        out += crlf;
+        out += "EXPIRY\r\n";
     }
     qsizetype n = 0;
     for (const TMyRecord &e : list.items()) {
         if (!passes(e, filter))
             continue;
         ++n;
-        appendUtf8(out, e.FDomain);
+        const QString &status = statusText(e.FStatus);
+        const qsizetype room = 3 * (e.FDomain.size() + (csv ? status.size() + e.FExpiry.size() : 0))
+            + 3 * sep.size() + 16;
+        const qsizetype at = out.size();
+        if (out.capacity() - at < room)
+            out.reserve(std::max(out.capacity() + out.capacity() / 2, at + room));
+        out.resize(at + room);
+        char *const begin = out.data();
+        char *o = putUtf8(begin + at, e.FDomain);
         if (csv) {
-            out += sep;
-            appendUtf8(out, statusText(e.FStatus));
-            out += sep;
-            out += QByteArray::number(e.FLength);
-            out += sep;
-            appendUtf8(out, e.FExpiry);
+            o = putSep(o);
+            o = putUtf8(o, status);
+            o = putSep(o);
+            o = std::to_chars(o, o + 12, e.FLength).ptr;
+            o = putSep(o);
+            o = putUtf8(o, e.FExpiry);
         }
-        out += crlf;
+        *o++ = '\r';
+        *o++ = '\n';
+        out.resize(o - begin);
     }
     if (written)
         *written = n;
