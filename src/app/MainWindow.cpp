@@ -7,13 +7,11 @@
 #include "app/NameRules.h"
 #include "app/Preferences.h"
 #include "platform/AppIdentity.h"
-#include "platform/AsciiForm.h"
 #include "platform/DataFolder.h"
 #include "platform/IniFile.h"
 #include "platform/LocaleFacts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
-#include "platform/TextTrim.h"
 #include "servers/ServerRegistry.h"
 
 #include <QAction>
@@ -518,19 +516,13 @@ void TAppForm::setActivityText(const QString &text)
 
 void TAppForm::BitBtn1Click()
 {
-    QString text = trimControls(m_nameBox->text()).toString();
-    m_nameBox->setText(text);
-    if (!text.contains(u'.')) {
-        text += QStringLiteral(".com");
-        m_nameBox->setText(text);
-    }
-    m_nameBox->setText(DomainTemizle(m_nameBox->text()));
-    const QString errors = ValidateDomainName(toAsciiForm(m_nameBox->text()));
-    if (!errors.isEmpty()) {
+    const TypedName typed = cleanTypedName(m_nameBox->text());
+    m_nameBox->setText(typed.text);
+    if (!typed.errors.isEmpty()) {
         m_prompts.information(appidentity::applicationTitle(),
-                              u'\'' + m_nameBox->text() + QStringLiteral("' is an invalid domain name.") + u'\r' + errors);
+                              u'\'' + typed.text + QStringLiteral("' is an invalid domain name.") + u'\r' + typed.errors);
     } else {
-        DomainEkle(m_nameBox->text());
+        DomainEkle(typed.text);
         setItemCount(m_domains.size());
         ListViewDegisti();
     }

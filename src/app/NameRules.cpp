@@ -1,5 +1,8 @@
 #include "app/NameRules.h"
 
+#include "platform/AsciiForm.h"
+#include "platform/TextTrim.h"
+
 #include <QRegularExpression>
 
 QString urlHost(const QString &address)
@@ -97,4 +100,15 @@ QString GetDomainWithoutTLD(const QString &domainname)
 {
     const qsizetype dot = domainname.indexOf(u'.');
     return dot < 0 ? QString() : domainname.left(dot);
+}
+
+TypedName cleanTypedName(const QString &typed)
+{
+    QString text = trimControls(typed).toString();
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".com");
+    TypedName t;
+    t.text = DomainTemizle(text);
+    t.errors = ValidateDomainName(toAsciiForm(t.text));
+    return t;
 }

@@ -16,6 +16,13 @@ QString DomainfromURL(const QString &address);
 QString urlHost(const QString &address);
 // ValidateDomainName: "" when valid, else CR + message for each fault found.
 QString ValidateDomainName(const QString &name);
+// The "Add" button's rule for typed text: trimmed, ".com" added when it holds no
+// ".", cleaned by DomainTemizle; errors are those of its ASCII form ("" when valid).
+struct TypedName {
+    QString text;
+    QString errors;
+};
+TypedName cleanTypedName(const QString &typed);
 // GetDomainTLD: from the first "." on, the "." included; "" without a ".".
 QString GetDomainTLD(const QString &domainname);
 // GetDomainWithoutTLD: before the first "."; "" without a ".".

@@ -81,3 +81,19 @@ TEST(NameRules, TldAndFirstLabel)
         EXPECT_EQ(GetDomainWithoutTLD(QLatin1String(c.name)), QLatin1String(c.first)) << c.name;
     }
 }
+
+TEST(NameRules, TypedNameForTheAddButton)
+{
+    struct { const char *typed; const char *text; bool valid; } cases[] = {
+        {"  hello \t", "hello.com", true},
+        {"https://www.Shop.co.uk/p?q=1", "Shop.co.uk", true},
+        {"", ".com", false},
+        {"-bad", "-bad.com", false},
+        {"x.com", "x.com", true},
+    };
+    for (const auto &c : cases) {
+        const TypedName t = cleanTypedName(QLatin1String(c.typed));
+        EXPECT_EQ(t.text, QLatin1String(c.text)) << c.typed;
+        EXPECT_EQ(t.errors.isEmpty(), c.valid) << c.typed;
+    }
+}
