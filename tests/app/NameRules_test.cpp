@@ -88,7 +88,8 @@ TEST(NameRules, TypedNameForTheAddButton)
         {"  hello \t", "hello.com", true},
         {"https://www.Shop.co.uk/p?q=1", "Shop.co.uk", true},
         {"", ".com", false},
-        {"-bad", "-bad.com", false},
+        {"-bad", "bad.com", true},   // the address rule drops the hyphen
+        {"a_b", "a_b.com", false},
         {"x.com", "x.com", true},
     };
     for (const auto &c : cases) {
