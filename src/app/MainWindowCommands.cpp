@@ -181,6 +181,7 @@ void TAppForm::Cut1Click()
 
 void TAppForm::Paste1Click()
 {
+    BusyCursor busy;   // a million pasted lines take a second
     listfiles::Paste(m_domains, QGuiApplication::clipboard()->text());
     setItemCount(m_domains.size());
     ListViewDegisti();
