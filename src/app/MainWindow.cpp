@@ -100,13 +100,7 @@ TAppForm::TAppForm(AppEnvironment env, Prompts &prompts, QWidget *parent)
     m_model = new DomainListModel(m_domains, this);
     m_model->setStatusIcons(statusIcon(0), statusIcon(1), statusIcon(2));
     // Counters change with every append; the status bar follows once per event-loop turn.
-    m_domains.setCountersChanged([this] {
-        m_countersPending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_countersPending)
-                ListViewDegisti();
-        });
-    });
+    m_domains.setCountersChanged([this] { QTimer::singleShot(0, this, &TAppForm::ListViewDegisti); });
 
     buildActions();
     buildMenus();
@@ -272,6 +266,20 @@ void TAppForm::buildActions()
         action(QLatin1String(n))->setEnabled(false);
 }
 
+// "Insert 3-Char / 4-Char / Multi-Char Domain Names", each with a constant beginning
+// or end: the Domains menu and the toolbar's drop-down hold the same entries.
+void TAppForm::fillCharMenu(QMenu *menu)
+{
+    const char *kinds[3] = {"3", "4", "Multi"};
+    const QString titles[3] = {QStringLiteral("Insert 3-Char Domain Names"), QStringLiteral("Insert 4-Char Domain Names"),
+                               QStringLiteral("Insert Multi-Char Domain Names")};
+    for (int i = 0; i < 3; ++i) {
+        QMenu *m = menu->addMenu(titles[i]);
+        m->addAction(action(QStringLiteral("Char%1Begin1").arg(QLatin1String(kinds[i]))));
+        m->addAction(action(QStringLiteral("Char%1End1").arg(QLatin1String(kinds[i]))));
+    }
+}
+
 void TAppForm::buildMenus()
 {
     auto a = [this](const char *n) { return action(QLatin1String(n)); };
@@ -293,15 +301,7 @@ void TAppForm::buildMenus()
     edit->addActions({a("SelectAll1"), a("Find1"), a("Sort1")});
 
     QMenu *domains = menuBar()->addMenu(QStringLiteral("Domains"));
-    QMenu *byChar = domains->addMenu(QStringLiteral("Add Domains by Char"));
-    QMenu *charMenus[3] = {byChar->addMenu(QStringLiteral("Insert 3-Char Domain Names")),
-                           byChar->addMenu(QStringLiteral("Insert 4-Char Domain Names")),
-                           byChar->addMenu(QStringLiteral("Insert Multi-Char Domain Names"))};
-    const char *kinds[3] = {"3", "4", "Multi"};
-    for (int i = 0; i < 3; ++i) {
-        charMenus[i]->addAction(action(QStringLiteral("Char%1Begin1").arg(QLatin1String(kinds[i]))));
-        charMenus[i]->addAction(action(QStringLiteral("Char%1End1").arg(QLatin1String(kinds[i]))));
-    }
+    fillCharMenu(domains->addMenu(QStringLiteral("Add Domains by Char")));
     domains->addActions({a("AddDomainsbyFormula1"), a("AddDomainsforallTLDs1"), a("AddDomainsfromFile1"),
                          a("DomainWizard1"), a("ExtractDomainsfromText1"), a("MixWords1")});
     domains->addSeparator();
@@ -368,14 +368,7 @@ void TAppForm::buildToolbar()
     QToolButton *byChar = button("ToolButton3", QStringLiteral("Domains by Char"), QStyle::SP_FileDialogListView);
     byChar->setPopupMode(QToolButton::InstantPopup);
     auto *charMenu = new QMenu(byChar);
-    const char *kinds[3] = {"3", "4", "Multi"};
-    const QString titles[3] = {QStringLiteral("Insert 3-Char Domain Names"), QStringLiteral("Insert 4-Char Domain Names"),
-                               QStringLiteral("Insert Multi-Char Domain Names")};
-    for (int i = 0; i < 3; ++i) {
-        QMenu *m = charMenu->addMenu(titles[i]);
-        m->addAction(action(QStringLiteral("Char%1Begin1").arg(QLatin1String(kinds[i]))));
-        m->addAction(action(QStringLiteral("Char%1End1").arg(QLatin1String(kinds[i]))));
-    }
+    fillCharMenu(charMenu);
     byChar->setMenu(charMenu);
     const struct { const char *name; const char *caption; const char *act; QStyle::StandardPixmap icon; } plain[] = {
         {"ToolButton4", "Domains by Formula", "AddDomainsbyFormula1", QStyle::SP_FileDialogContentsView},
@@ -489,7 +482,6 @@ void TAppForm::ListViewToplamDegisti(qint64 kacOldu)
 
 void TAppForm::ListViewDegisti()
 {
-    m_countersPending = false;
     m_domains.countersShown();
     const StatusCounters &c = m_domains.counters();
     ListViewToplamDegisti(c.total());

@@ -142,6 +142,7 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void fillCharMenu(QMenu *menu);
     void buildToolbar();
     void buildNamePanel(QWidget *parent);
     void buildProxyPanel(QWidget *parent);
@@ -183,7 +184,6 @@ private:
     QFont m_listFont;
     int m_fontSize = 8;
     quint32 m_textColor = 0;
-    bool m_countersPending = false;
     bool m_shownOnce = false;
     QList<QPointer<QWidget>> m_delayDialogs;
     listsort::SortState m_sortState;
